@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+// Behaviour or looks attached to a node. The scene calls the lifecycle hooks in creation
+// order: Awake when created, OnEnable each time the node becomes active in the hierarchy,
+// Start once before the first Update (the next frame for a component created during a frame),
+// Update every frame, LateUpdate after all updates, routines and tweens, OnDisable, OnDestroy.
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    Node& GetNode() const { return *node_; }
+    Scene& GetScene() const;
+    bool Started() const { return started_; }
+
+    // A disabled component gets no Update or LateUpdate.
+    bool enabled = true;
+
+    // Starts a routine owned by this component: its body runs at once up to the first wait.
+    // It stops for good when this component is destroyed or its node is deactivated. On an
+    // inactive node nothing is started and an empty handle is returned.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Pointer events on the UI element that this component's node is, delivered when input is
+    // latched at the start of a frame.
+    virtual void OnPointerDown() {}
+    virtual void OnPointerUp() {}
+    virtual void OnPointerExit() {}
+
+private:
+    friend class Node;
+    friend class Scene;
+    Node* node_ = nullptr;
+    bool started_ = false;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    uint64_t order_ = 0;          // creation order within the scene
+};
+
+}  // namespace engine

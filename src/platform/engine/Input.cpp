@@ -1,0 +1,36 @@
+#include "platform/engine/Input.h"
+
+#include "platform/engine/Node.h"
+
+namespace engine {
+
+void Input::KeyDown(KeyCode key) { keyQueue_.push_back({key, true}); }
+void Input::KeyUp(KeyCode key) { keyQueue_.push_back({key, false}); }
+void Input::PointerDown(Node& element) { pointerQueue_.push_back({PointerKind::Down, &element}); }
+void Input::PointerUp(Node& element) { pointerQueue_.push_back({PointerKind::Up, &element}); }
+void Input::PointerExit(Node& element) { pointerQueue_.push_back({PointerKind::Exit, &element}); }
+
+void Input::Click(Node& element) {
+    PointerDown(element);
+    PointerUp(element);
+}
+
+std::vector<Input::PointerEvent> Input::Latch() {
+    pressed_.clear();
+    released_.clear();
+    for (const KeyEvent& ev : keyQueue_) {
+        if (ev.down) {
+            if (down_.insert(ev.key).second) pressed_.insert(ev.key);
+        } else if (down_.erase(ev.key) != 0) {
+            released_.insert(ev.key);
+        }
+    }
+    keyQueue_.clear();
+    // A key tapped and let go between two frames still counts as held in this one, so a quick
+    // tap is never lost.
+    held_ = down_;
+    held_.insert(pressed_.begin(), pressed_.end());
+    return std::exchange(pointerQueue_, {});
+}
+
+}  // namespace engine

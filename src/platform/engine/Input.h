@@ -1,0 +1,64 @@
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class Node;
+
+enum class KeyCode {
+    Space,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    R,
+    Escape,
+    Return,
+    F3,
+    F11,
+};
+
+// Input for this frame. A front-end (the desktop window, the CLI, a test) feeds key and pointer
+// events between frames; the scene latches them at the start of the next frame, so every
+// component of one frame sees the same state. The game asks only this object, never a device.
+class Input {
+public:
+    // Front-end side.
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+    void PointerDown(Node& element);
+    void PointerUp(Node& element);
+    void PointerExit(Node& element);
+    // A full click: down then up on the same element, delivered in one frame.
+    void Click(Node& element);
+
+    // Game side.
+    bool GetKey(KeyCode key) const { return held_.count(key) != 0; }
+    bool GetKeyDown(KeyCode key) const { return pressed_.count(key) != 0; }
+    bool GetKeyUp(KeyCode key) const { return released_.count(key) != 0; }
+
+private:
+    friend class Scene;
+    enum class PointerKind { Down, Up, Exit };
+    struct PointerEvent {
+        PointerKind kind;
+        Ref<Node> target;
+    };
+    struct KeyEvent {
+        KeyCode key;
+        bool down;
+    };
+    // Applies the queued events: returns the pointer events to deliver this frame.
+    std::vector<PointerEvent> Latch();
+
+    std::vector<KeyEvent> keyQueue_;
+    std::vector<PointerEvent> pointerQueue_;
+    std::set<KeyCode> down_;  // the device state as the front-end reported it
+    std::set<KeyCode> held_, pressed_, released_;
+};
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+// A scene object: a name, a parent, ordered children, an active flag, a local position and
+// scale, and the components that give it behaviour or looks. Nodes are owned by their parent
+// (the scene owns the root); they are created through Scene and destroyed through Scene::Destroy.
+class Node : public Object {
+public:
+    Node(Scene& scene, std::string name);
+    ~Node() override;
+
+    Scene& GetScene() const { return *scene_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // Hierarchy.
+    Node* Parent() const { return parent_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Node* Child(int index) const { return children_[static_cast<size_t>(index)].get(); }
+    // Moves this node under a new parent (the scene root when null). With keepWorld the world
+    // position stays where it is; otherwise the local position stays.
+    void SetParent(Node* parent, bool keepWorld = false);
+    // Depth-first search among the descendants (not this node), inactive ones included.
+    Node* Find(const std::string& name) const;
+    bool IsDescendantOf(const Node& ancestor) const;
+
+    // Activity. A node is active in the hierarchy when it and all its ancestors are active.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // Transform. The world position is the parent's world position plus the local position
+    // scaled by the parent's world scale; there is no rotation.
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 WorldPosition() const;
+    void SetWorldPosition(Vec3 p);
+    Vec3 WorldScale() const;
+
+    // Components.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = true) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Set once Scene::Destroy has been asked for this node or an ancestor; the node lives on
+    // until the end of the frame (or the delay) and can still be called until then.
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+private:
+    friend class Scene;
+    Component& Attach(std::unique_ptr<Component> c);
+    void PropagateActivation(bool nowActive);
+
+    Scene* scene_;
+    std::string name_;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool destroyRequested_ = false;
+    Vec3 localPosition_{};
+    Vec3 localScale_{1, 1, 1};
+};
+
+template <class T, class... Args>
+T& Node::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* Node::GetComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Node::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& child : children_)
+        if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !ActiveInHierarchy()) return out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& child : children_) {
+        auto sub = child->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+}  // namespace engine
+
+#include "platform/engine/Component.h"

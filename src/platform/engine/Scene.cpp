@@ -1,0 +1,300 @@
+#include "platform/engine/Scene.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/engine/Log.h"
+
+namespace engine {
+namespace {
+
+// Waits are compared with a little slack, so that 24 frames of 1/120 s make exactly 0.2 s.
+constexpr double kTimeSlack = 1e-6;
+
+}  // namespace
+
+void Routine::promise_type::Awaiter::await_suspend(std::coroutine_handle<>) noexcept {
+    const Time& t = p.scene->GetTime();
+    p.wakeTime = t.time + seconds;
+    p.wakeFrame = t.frameCount + 1;
+}
+
+Scene::Scene() : root_(std::make_unique<Node>(*this, "")), cosmetic_(0x5eed5eedULL, 7) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    while (root_->ChildCount() > 0) DestroyNow(*root_->Child(root_->ChildCount() - 1));
+    for (auto& slot : routines_)
+        if (slot.handle) slot.handle.destroy();
+    routines_.clear();
+}
+
+template <class F>
+void Scene::Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Write(std::string(what) + " failed: " + e.what());
+    }
+}
+
+Node& Scene::CreateNode(std::string name, Node* parent) {
+    if (!parent) parent = root_.get();
+    auto node = std::make_unique<Node>(*this, std::move(name));
+    node->parent_ = parent;
+    Node& ref = *node;
+    parent->children_.push_back(std::move(node));
+    return ref;
+}
+
+Node& Scene::Instantiate(const Template& tmpl, Node* parent, std::string name) {
+    Node& node = CreateNode(std::move(name), parent);
+    ++instantiating_;
+    try {
+        if (tmpl) tmpl(node);
+    } catch (...) {
+        --instantiating_;
+        throw;
+    }
+    if (--instantiating_ == 0) {
+        auto woken = std::exchange(pendingWake_, {});
+        for (Component* c : woken)
+            if (components_[c->order_ - 1] == c) Wake(*c);
+    }
+    return node;
+}
+
+void Scene::Register(Component& c) {
+    c.order_ = components_.size() + 1;
+    components_.push_back(&c);
+    if (instantiating_ > 0)
+        pendingWake_.push_back(&c);
+    else
+        Wake(c);
+}
+
+void Scene::Wake(Component& c) {
+    c.awoken_ = true;
+    Guarded("Awake", [&] { c.Awake(); });
+    if (c.GetNode().ActiveInHierarchy()) Enable(c);
+}
+
+void Scene::Enable(Component& c) {
+    if (!c.awoken_ || c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    Guarded("OnEnable", [&] { c.OnEnable(); });
+}
+
+void Scene::Disable(Component& c) {
+    StopRoutinesOf(c);
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    Guarded("OnDisable", [&] { c.OnDisable(); });
+}
+
+void Scene::Destroy(Node& node, float delaySeconds) {
+    if (&node == root_.get()) return;
+    double at = time_.time + std::max(0.0f, delaySeconds);
+    for (auto& d : destroys_) {
+        if (d.node.Get() == &node) {
+            d.at = std::min(d.at, at);
+            at = d.at;
+            if (delaySeconds <= 0) node.destroyRequested_ = true;
+            return;
+        }
+    }
+    destroys_.push_back({Ref<Node>(&node), at});
+    if (delaySeconds <= 0) {
+        std::vector<Node*> stack{&node};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            n->destroyRequested_ = true;
+            for (auto& child : n->children_) stack.push_back(child.get());
+        }
+    }
+}
+
+void Scene::DestroyNow(Node& node) {
+    while (node.ChildCount() > 0) DestroyNow(*node.Child(node.ChildCount() - 1));
+    for (auto& comp : node.components_) {
+        Component& c = *comp;
+        StopRoutinesOf(c);
+        if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            Guarded("OnDisable", [&] { c.OnDisable(); });
+        }
+        if (c.awoken_) Guarded("OnDestroy", [&] { c.OnDestroy(); });
+        if (c.order_ > 0 && components_[c.order_ - 1] == &c) components_[c.order_ - 1] = nullptr;
+    }
+    for (auto& sys : systemList_) sys->OnNodeDestroyed(node);
+    Node* parent = node.parent_;
+    auto& siblings = parent->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const std::unique_ptr<Node>& c) { return c.get() == &node; });
+    std::unique_ptr<Node> doomed = std::move(*it);
+    siblings.erase(it);
+}
+
+Node* Scene::FindByName(const std::string& name) const { return root_->Find(name); }
+
+RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
+    if (!owner.GetNode().ActiveInHierarchy()) {
+        Log::Write("Routine not started: node '" + owner.GetNode().Name() + "' is inactive");
+        return {};
+    }
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    h.promise().scene = this;
+    RoutineHandle handle{nextRoutineId_++};
+    routines_.push_back({handle.id, &owner, h});
+    Resume(routines_.size() - 1);
+    return handle;
+}
+
+void Scene::Resume(size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    routines_[index].running = true;
+    h.resume();
+    RoutineSlot& slot = routines_[index];  // the vector may have grown meanwhile
+    slot.running = false;
+    if (h.promise().error) {
+        try {
+            std::rethrow_exception(h.promise().error);
+        } catch (const std::exception& e) {
+            Log::Write(std::string("Routine failed: ") + e.what());
+        } catch (...) {
+            Log::Write("Routine failed");
+        }
+        slot.stopped = true;
+    }
+    if (h.done()) slot.stopped = true;
+    if (slot.stopped) {
+        h.destroy();
+        slot.handle = {};
+    }
+}
+
+void Scene::StopRoutine(RoutineHandle handle) {
+    if (!handle) return;
+    for (auto& slot : routines_) {
+        if (slot.id != handle.id || slot.stopped) continue;
+        slot.stopped = true;
+        if (!slot.running && slot.handle) {
+            slot.handle.destroy();
+            slot.handle = {};
+        }
+    }
+}
+
+void Scene::StopRoutinesOf(const Component& owner) {
+    for (auto& slot : routines_) {
+        if (slot.owner != &owner || slot.stopped) continue;
+        slot.stopped = true;
+        if (!slot.running && slot.handle) {
+            slot.handle.destroy();
+            slot.handle = {};
+        }
+    }
+}
+
+bool Scene::IsRoutineRunning(RoutineHandle handle) const {
+    return std::any_of(routines_.begin(), routines_.end(),
+                       [&](const RoutineSlot& s) { return s.id == handle.id && !s.stopped; });
+}
+
+void Scene::ReapStoppedRoutines() {
+    std::erase_if(routines_, [](const RoutineSlot& s) { return s.stopped && !s.running; });
+}
+
+template <class F>
+void Scene::ForEachStarted(F&& f) {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled && c->GetNode().ActiveInHierarchy()) f(*c);
+    }
+}
+
+void Scene::Compact() {
+    size_t live = static_cast<size_t>(std::count_if(components_.begin(), components_.end(),
+                                                    [](Component* c) { return c != nullptr; }));
+    if (live * 2 > components_.size() || !pendingWake_.empty()) return;
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->order_ = i + 1;
+}
+
+void Scene::Tick(float deltaTime) {
+    // 1. Time.
+    time_.unscaledDeltaTime = deltaTime;
+    time_.deltaTime = deltaTime * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += deltaTime;
+    ++time_.frameCount;
+
+    // 2. Input, and the pointer events on UI elements.
+    for (auto& ev : input_.Latch()) {
+        Node* target = ev.target.Get();
+        if (!target || !target->ActiveInHierarchy()) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : target->components_) comps.emplace_back(c.get());
+        for (auto& ref : comps) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            Guarded("Pointer", [&] {
+                switch (ev.kind) {
+                    case Input::PointerKind::Down: c->OnPointerDown(); break;
+                    case Input::PointerKind::Up: c->OnPointerUp(); break;
+                    case Input::PointerKind::Exit: c->OnPointerExit(); break;
+                }
+            });
+        }
+    }
+
+    // 3. Start, for components that existed before this frame began.
+    const size_t existing = components_.size();
+    for (size_t i = 0; i < existing; ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || !c->awoken_ || !c->GetNode().ActiveInHierarchy()) continue;
+        c->started_ = true;
+        Guarded("Start", [&] { c->Start(); });
+    }
+
+    // 4. Update.
+    ForEachStarted([&](Component& c) { Guarded("Update", [&] { c.Update(); }); });
+
+    // 5. Routines whose wait has elapsed, in the order they were started.
+    const size_t waiting = routines_.size();
+    for (size_t i = 0; i < waiting; ++i) {
+        const RoutineSlot& slot = routines_[i];
+        if (slot.stopped || !slot.handle) continue;
+        const auto& p = slot.handle.promise();
+        if (p.wakeFrame <= time_.frameCount && time_.time + kTimeSlack >= p.wakeTime) Resume(i);
+    }
+    ReapStoppedRoutines();
+
+    // 6. Systems (tweens).
+    for (size_t i = 0; i < systemList_.size(); ++i) systemList_[i]->Advance(time_.deltaTime);
+
+    // 7. LateUpdate.
+    ForEachStarted([&](Component& c) { Guarded("LateUpdate", [&] { c.LateUpdate(); }); });
+
+    // 8. Destruction, including what OnDestroy handlers ask for in turn.
+    for (;;) {
+        std::vector<Ref<Node>> due;
+        std::erase_if(destroys_, [&](const PendingDestroy& d) {
+            if (!d.node) return true;
+            if (d.at > time_.time + kTimeSlack) return false;
+            due.push_back(d.node);
+            return true;
+        });
+        if (due.empty()) break;
+        for (auto& ref : due)
+            if (Node* n = ref.Get()) DestroyNow(*n);
+    }
+    ReapStoppedRoutines();
+    Compact();
+}
+
+}  // namespace engine

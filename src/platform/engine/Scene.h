@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneSystem.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+// The scene: the node tree, the component lifecycle and the frame loop. It never draws; a
+// renderer reads the tree after each Tick.
+//
+// One Tick(dt):
+//   1. time advances;  2. input is latched and pointer events delivered;
+//   3. Start of components not yet started;  4. Update;  5. due routines resume;
+//   6. systems advance (tweens);  7. LateUpdate;  8. requested destructions are carried out.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Nodes.
+    Node& Root() { return *root_; }
+    Node& CreateNode(std::string name, Node* parent = nullptr);
+    Node& Instantiate(const Template& tmpl, Node* parent = nullptr, std::string name = "");
+    // Destruction takes effect at the end of the frame, or at the end of the first frame at
+    // which delaySeconds of game time have passed. Asking twice keeps the earlier moment.
+    void Destroy(Node& node, float delaySeconds = 0);
+    Node* FindByName(const std::string& name) const;
+
+    // The frame loop.
+    void Tick(float deltaTime);
+    const Time& GetTime() const { return time_; }
+    void SetTimeScale(float s) { time_.timeScale = s; }
+    void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+    Input& GetInput() { return input_; }
+
+    // Routines (normally reached through Component::StartRoutine).
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(const Component& owner);
+    bool IsRoutineRunning(RoutineHandle handle) const;
+    int RoutineCount() const { return static_cast<int>(routines_.size()); }
+
+    // Systems, one per type, created on first use and kept for the scene's life.
+    template <class T>
+    T& GetSystem();
+
+    // The gameplay stream of shared random floats (layout generation draws on it) and a
+    // cosmetic stream for what only looks or sounds; only the first may change the game.
+    Rng& Random() { return random_; }
+    Rng& Cosmetic() { return cosmetic_; }
+    float RandomValue() { return random_.NextFloat(); }
+
+    // Screen and platform facts that the game may ask about.
+    struct Platform {
+        bool isIOS = false;  // false on every build we make; tests may flip it
+        int screenWidth = 1080;
+        int screenHeight = 1920;
+    } platform;
+
+    // Screen capture: the game asks, the front-end writes the file after drawing the frame.
+    void RequestScreenCapture(std::string fileName) { captures_.push_back(std::move(fileName)); }
+    std::vector<std::string> TakeScreenCaptureRequests() { return std::exchange(captures_, {}); }
+
+private:
+    friend class Node;
+    friend class Component;
+    struct RoutineSlot {
+        uint64_t id;
+        Component* owner;
+        Routine::Handle handle;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct PendingDestroy {
+        Ref<Node> node;
+        double at;
+    };
+
+    void Register(Component& c);
+    void Wake(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void Compact();
+    void DestroyNow(Node& node);
+    void Resume(size_t index);
+    void ReapStoppedRoutines();
+    template <class F>
+    void Guarded(const char* what, F&& f);
+    template <class F>
+    void ForEachStarted(F&& f);
+
+    std::unique_ptr<Node> root_;
+    Time time_;
+    Input input_;
+    Rng random_;
+    Rng cosmetic_;
+    uint64_t nextOrder_ = 1;
+    uint64_t nextRoutineId_ = 1;
+    int instantiating_ = 0;
+    bool tearingDown_ = false;
+    std::vector<Component*> components_;   // creation order; null where destroyed
+    std::vector<Component*> pendingWake_;  // created inside Instantiate
+    std::vector<RoutineSlot> routines_;    // start order
+    std::vector<PendingDestroy> destroys_;
+    std::vector<std::string> captures_;
+    std::vector<std::unique_ptr<SceneSystem>> systemList_;
+    std::unordered_map<std::type_index, SceneSystem*> systems_;
+};
+
+template <class T>
+T& Scene::GetSystem() {
+    auto it = systems_.find(typeid(T));
+    if (it != systems_.end()) return static_cast<T&>(*it->second);
+    auto sys = std::make_unique<T>(*this);
+    T& ref = *sys;
+    systems_[typeid(T)] = sys.get();
+    systemList_.push_back(std::move(sys));
+    return ref;
+}
+
+}  // namespace engine

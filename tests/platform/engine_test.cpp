@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Scene.h"
+#include "support/SceneRunner.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every lifecycle call with the frame it happened in.
+struct Journal {
+    std::vector<std::string> lines;
+    void Add(const Scene& s, const std::string& who, const std::string& what) {
+        lines.push_back(who + ":" + what + "@" + std::to_string(s.GetTime().frameCount));
+    }
+    bool Has(const std::string& l) const {
+        return std::find(lines.begin(), lines.end(), l) != lines.end();
+    }
+    int Count(const std::string& what) const {
+        int n = 0;
+        for (auto& l : lines)
+            if (l.find(what) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+struct Probe : Component {
+    Journal* j;
+    std::string name;
+    Probe(Journal& journal, std::string n) : j(&journal), name(std::move(n)) {}
+    void Awake() override { j->Add(GetScene(), name, "Awake"); }
+    void OnEnable() override { j->Add(GetScene(), name, "OnEnable"); }
+    void Start() override { j->Add(GetScene(), name, "Start"); }
+    void Update() override { j->Add(GetScene(), name, "Update"); }
+    void LateUpdate() override { j->Add(GetScene(), name, "LateUpdate"); }
+    void OnDisable() override { j->Add(GetScene(), name, "OnDisable"); }
+    void OnDestroy() override { j->Add(GetScene(), name, "OnDestroy"); }
+};
+
+// Creates another probe from inside its Update, once.
+struct Spawner : Component {
+    Journal* j;
+    explicit Spawner(Journal& journal) : j(&journal) {}
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        GetScene().CreateNode("child").AddComponent<Probe>(*j, "late");
+    }
+};
+
+struct Stepper : Component {
+    std::vector<std::string>* out;
+    explicit Stepper(std::vector<std::string>& o) : out(&o) {}
+    Routine Steps(float wait) {
+        out->push_back("begin@" + std::to_string(GetScene().GetTime().frameCount));
+        co_await WaitSeconds{wait};
+        out->push_back("after-wait@" + std::to_string(GetScene().GetTime().frameCount));
+        co_await WaitFrame{};
+        out->push_back("after-frame@" + std::to_string(GetScene().GetTime().frameCount));
+    }
+};
+
+}  // namespace
+
+TEST(EngineLifecycle, StartRunsBeforeFirstUpdateAndNextFrameForLateObjects) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Journal j;
+    Node& a = scene.CreateNode("a");
+    a.AddComponent<Probe>(j, "a");
+    a.AddComponent<Spawner>(j);
+    EXPECT_TRUE(j.Has("a:Awake@0"));
+    EXPECT_TRUE(j.Has("a:OnEnable@0"));
+    run.Frame();
+    EXPECT_TRUE(j.Has("a:Start@1"));
+    EXPECT_TRUE(j.Has("a:Update@1"));
+    // The probe created during frame 1 wakes at once but starts and updates only in frame 2.
+    EXPECT_TRUE(j.Has("late:Awake@1"));
+    EXPECT_FALSE(j.Has("late:Start@1"));
+    EXPECT_FALSE(j.Has("late:Update@1"));
+    run.Frame();
+    EXPECT_TRUE(j.Has("late:Start@2"));
+    EXPECT_TRUE(j.Has("late:Update@2"));
+}
+
+TEST(EngineLifecycle, CallsComeInCreationOrder) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Journal j;
+    for (const char* n : {"first", "second", "third"})
+        scene.CreateNode(n).AddComponent<Probe>(j, n);
+    run.Frame();
+    std::vector<std::string> updates;
+    for (auto& l : j.lines)
+        if (l.find(":Update@") != std::string::npos) updates.push_back(l.substr(0, l.find(':')));
+    EXPECT_EQ(updates, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST(EngineLifecycle, DestroyedNodeLivesUntilTheEndOfTheFrame) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Journal j;
+    Node& doomed = scene.CreateNode("doomed");
+    doomed.AddComponent<Probe>(j, "doomed");
+    Node& child = scene.CreateNode("kid", &doomed);
+    child.AddComponent<Probe>(j, "kid");
+    run.Frame();
+    Ref<Node> ref(&doomed);
+    scene.Destroy(doomed);
+    EXPECT_TRUE(doomed.IsDestroyRequested());
+    EXPECT_TRUE(child.IsDestroyRequested());
+    EXPECT_EQ(scene.FindByName("doomed"), &doomed);
+    run.Frame();
+    // Still updated in the frame of the request; destroyed children first at its end.
+    EXPECT_TRUE(j.Has("doomed:Update@2"));
+    EXPECT_TRUE(j.Has("doomed:LateUpdate@2"));
+    auto kid = std::find(j.lines.begin(), j.lines.end(), "kid:OnDestroy@2");
+    auto parent = std::find(j.lines.begin(), j.lines.end(), "doomed:OnDestroy@2");
+    ASSERT_NE(kid, j.lines.end());
+    ASSERT_NE(parent, j.lines.end());
+    EXPECT_LT(kid, parent);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(scene.FindByName("doomed"), nullptr);
+}
+
+TEST(EngineLifecycle, DelayedDestroyWaitsForItsTime) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Node& n = scene.CreateNode("n");
+    Ref<Node> ref(&n);
+    scene.Destroy(n, 0.5f);
+    EXPECT_FALSE(n.IsDestroyRequested());
+    run.Frames(59);
+    EXPECT_TRUE(ref);
+    run.Frame();  // 60 frames of 1/120 s make 0.5 s
+    EXPECT_FALSE(ref);
+}
+
+TEST(EngineLifecycle, OnEnableFiresOnEveryActivation) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Journal j;
+    Node& parent = scene.CreateNode("parent");
+    Node& child = scene.CreateNode("child", &parent);
+    child.AddComponent<Probe>(j, "c");
+    parent.SetActive(false);
+    parent.SetActive(true);
+    child.SetActive(false);
+    child.SetActive(true);
+    EXPECT_EQ(j.Count("c:OnEnable"), 3);
+    EXPECT_EQ(j.Count("c:OnDisable"), 2);
+    // A node under an inactive parent is not active, and does not start.
+    parent.SetActive(false);
+    run.Frame();
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_EQ(j.Count("c:Start"), 0);
+    parent.SetActive(true);
+    run.Frame();
+    EXPECT_EQ(j.Count("c:Start"), 1);
+}
+
+TEST(EngineLifecycle, InstantiateWakesAfterTheWholeTreeIsBuilt) {
+    Scene scene;
+    struct SeesChild : Component {
+        bool sawChild = false;
+        void Awake() override { sawChild = GetNode().Find("visual") != nullptr; }
+    };
+    Template tmpl = [](Node& root) {
+        root.AddComponent<SeesChild>();
+        root.GetScene().CreateNode("visual", &root);
+    };
+    Node& made = scene.Instantiate(tmpl, nullptr, "made");
+    EXPECT_TRUE(made.GetComponent<SeesChild>()->sawChild);
+}
+
+TEST(EngineRoutines, RunAtOnceToFirstWaitAndResumeOnTheRightFrame) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    std::vector<std::string> out;
+    auto& s = scene.CreateNode("s").AddComponent<Stepper>(out);
+    run.Frame();  // now in frame 1
+    s.StartRoutine(s.Steps(0.2f));
+    EXPECT_EQ(out, std::vector<std::string>{"begin@1"});
+    run.Frames(23);
+    EXPECT_EQ(out.size(), 1u);
+    run.Frame();  // frame 25: 24 frames of 1/120 s = 0.2 s after frame 1
+    EXPECT_EQ(out.back(), "after-wait@25");
+    run.Frame();
+    EXPECT_EQ(out.back(), "after-frame@26");
+}
+
+TEST(EngineRoutines, ZeroWaitStillWaitsOneFrame) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    std::vector<std::string> out;
+    auto& s = scene.CreateNode("s").AddComponent<Stepper>(out);
+    s.StartRoutine(s.Steps(0));
+    EXPECT_EQ(out.size(), 1u);
+    run.Frame();
+    EXPECT_EQ(out.back(), "after-wait@1");
+}
+
+TEST(EngineRoutines, StopWithOwnerDestroyedOrNodeDeactivatedOrStopRoutine) {
+    struct Case {
+        const char* name;
+        void (*stop)(Scene&, Node&, Stepper&, RoutineHandle);
+    };
+    const Case cases[] = {
+        {"destroy", [](Scene& sc, Node& n, Stepper&, RoutineHandle) { sc.Destroy(n); }},
+        {"deactivate parent",
+         [](Scene&, Node& n, Stepper&, RoutineHandle) { n.Parent()->SetActive(false); }},
+        {"stop routine", [](Scene&, Node&, Stepper& s, RoutineHandle h) { s.StopRoutine(h); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        testing_support::SceneRunner run(scene);
+        std::vector<std::string> out;
+        Node& holder = scene.CreateNode("holder");
+        Node& n = scene.CreateNode("n", &holder);
+        auto& s = n.AddComponent<Stepper>(out);
+        RoutineHandle h = s.StartRoutine(s.Steps(0.1f));
+        EXPECT_TRUE(scene.IsRoutineRunning(h));
+        c.stop(scene, n, s, h);
+        run.Seconds(1.0);
+        EXPECT_EQ(out.size(), 1u);
+        EXPECT_FALSE(scene.IsRoutineRunning(h));
+        EXPECT_EQ(scene.RoutineCount(), 0);
+    }
+}
+
+TEST(EngineRoutines, DestroyedOwnerKeepsRunningUntilTheEndOfThatFrame) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    std::vector<std::string> out;
+    Node& n = scene.CreateNode("n");
+    auto& s = n.AddComponent<Stepper>(out);
+    s.StartRoutine(s.Steps(0));
+    scene.Destroy(n);
+    run.Frame();  // the routine resumes at step 5, before the node goes at step 8
+    EXPECT_EQ(out.back(), "after-wait@1");
+    run.Frame();
+    EXPECT_EQ(out.size(), 2u);
+}
+
+TEST(EngineRoutines, NotStartedOnAnInactiveNode) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    std::vector<std::string> out;
+    Node& n = scene.CreateNode("n");
+    auto& s = n.AddComponent<Stepper>(out);
+    n.SetActive(false);
+    EXPECT_FALSE(s.StartRoutine(s.Steps(0)));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(EngineRoutines, FailingRoutineIsLoggedAndStops) {
+    struct Thrower : Component {
+        Routine Boom() {
+            co_await WaitFrame{};
+            throw std::runtime_error("bad state");
+        }
+    };
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    auto& t = scene.CreateNode("t").AddComponent<Thrower>();
+    t.StartRoutine(t.Boom());
+    run.Frame();
+    EXPECT_TRUE(run.Log().Contains("Routine failed: bad state"));
+    EXPECT_EQ(scene.RoutineCount(), 0);
+}
+
+TEST(EngineNodes, WorldPositionFollowsParentsAndScale) {
+    Scene scene;
+    Node& parent = scene.CreateNode("p");
+    parent.SetLocalPosition({10, 5, 0});
+    parent.SetLocalScale({2, 2, 1});
+    Node& child = scene.CreateNode("c", &parent);
+    child.SetLocalPosition({1, -1, -2});
+    EXPECT_EQ(child.WorldPosition(), (Vec3{12, 3, -2}));
+    child.SetWorldPosition({0, 0, 0});
+    EXPECT_EQ(child.LocalPosition(), (Vec3{-5, -2.5f, 0}));
+    child.SetParent(nullptr, true);
+    EXPECT_EQ(child.WorldPosition(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(scene.Root().Find("c"), &child);
+}
+
+TEST(EngineNodes, FindSearchesDescendantsDepthFirst) {
+    Scene scene;
+    Node& a = scene.CreateNode("a");
+    Node& b = scene.CreateNode("b", &a);
+    Node& deep = scene.CreateNode("target", &b);
+    scene.CreateNode("target", &a);  // a later sibling of b
+    b.SetActive(false);
+    EXPECT_EQ(a.Find("target"), &deep);
+    EXPECT_EQ(a.Find("missing"), nullptr);
+}
+
+TEST(EngineInput, TapHoldAndReleaseAreLatchedPerFrame) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Input& in = scene.GetInput();
+    in.KeyDown(KeyCode::UpArrow);
+    EXPECT_FALSE(in.GetKey(KeyCode::UpArrow));  // nothing changes until the next frame
+    run.Frame();
+    EXPECT_TRUE(in.GetKey(KeyCode::UpArrow));
+    EXPECT_TRUE(in.GetKeyDown(KeyCode::UpArrow));
+    run.Frame();
+    EXPECT_TRUE(in.GetKey(KeyCode::UpArrow));
+    EXPECT_FALSE(in.GetKeyDown(KeyCode::UpArrow));
+    in.KeyUp(KeyCode::UpArrow);
+    run.Frame();
+    EXPECT_FALSE(in.GetKey(KeyCode::UpArrow));
+    EXPECT_TRUE(in.GetKeyUp(KeyCode::UpArrow));
+    // A tap inside one frame is seen as pressed and held for that frame.
+    in.KeyDown(KeyCode::Space);
+    in.KeyUp(KeyCode::Space);
+    run.Frame();
+    EXPECT_TRUE(in.GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(in.GetKey(KeyCode::Space));
+    run.Frame();
+    EXPECT_FALSE(in.GetKey(KeyCode::Space));
+}
+
+TEST(EngineInput, ButtonClicksOnlyWhenInteractiveAndNotLeft) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Node& node = scene.CreateNode("button");
+    auto& button = node.AddComponent<Button>();
+    int clicks = 0;
+    button.AddListener([&] { ++clicks; });
+    Input& in = scene.GetInput();
+    in.Click(node);
+    run.Frame();
+    EXPECT_EQ(clicks, 1);
+    in.PointerDown(node);
+    in.PointerExit(node);
+    in.PointerUp(node);
+    run.Frame();
+    EXPECT_EQ(clicks, 1);
+    button.interactable = false;
+    in.Click(node);
+    run.Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(EngineDrawingModel, AnimatorKeepsARunningStateUnlessRestarted) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    auto& anim = scene.CreateNode("a").AddComponent<Animator>();
+    anim.Play("walk");
+    run.Frames(10);
+    anim.Play("walk");
+    EXPECT_EQ(anim.PlayCount(), 1);
+    anim.Play("walk", -1, 0);
+    EXPECT_EQ(anim.PlayCount(), 2);
+    EXPECT_DOUBLE_EQ(anim.StateStartTime(), scene.GetTime().time);
+    anim.SetTrigger("big");
+    EXPECT_EQ(anim.LastTrigger(), "big");
+}
+
+TEST(EngineDrawingModel, RectTransformResolvesAnchorsThroughParents) {
+    Scene scene;
+    Node& canvasNode = scene.CreateNode("canvas");
+    auto& canvas = canvasNode.AddComponent<Canvas>();
+    canvas.referenceWidth = 1000;
+    canvas.referenceHeight = 2000;
+    Node& panel = scene.CreateNode("panel", &canvasNode);
+    auto& prt = panel.AddComponent<RectTransform>();
+    prt.Stretch(100, 100, 0, 1000);  // lower half, 100 in from each side
+    Node& icon = scene.CreateNode("icon", &panel);
+    auto& irt = icon.AddComponent<RectTransform>();
+    irt.Place({1, 1}, {-10, -10}, {50, 40}, {1, 1});
+    EXPECT_EQ(prt.WorldRect(), (Rect{100, 0, 800, 1000}));
+    EXPECT_EQ(irt.WorldRect(), (Rect{840, 950, 50, 40}));
+    EXPECT_EQ(irt.LocalRect(), (Rect{-50, -40, 50, 40}));
+}
+
+TEST(EngineRandom, KnownAnswersAndRanges) {
+    Rng a(42), b(42), c(43);
+    uint32_t first = a.NextU32();
+    EXPECT_EQ(first, b.NextU32());
+    EXPECT_NE(first, c.NextU32());
+    Rng r(7);
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < 30000; ++i) {
+        int v = r.Next(3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        ++counts[v];
+        int w = r.Next(-2, 3);
+        ASSERT_GE(w, -2);
+        ASSERT_LT(w, 3);
+        float f = r.NextFloat();
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    for (int n : counts) EXPECT_NEAR(n, 10000, 400);
+    EXPECT_EQ(r.Next(0), 0);
+    EXPECT_EQ(r.Next(5, 5), 5);
+}
+
+TEST(EngineRandom, MatchesThePcg32ReferenceOutput) {
+    // The reference implementation's demo: seed 42, stream 54.
+    Rng r(42, 54);
+    const uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b,
+                                 0xcbed606e};
+    for (uint32_t e : expected) EXPECT_EQ(r.NextU32(), e);
+}
