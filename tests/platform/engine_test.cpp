@@ -71,9 +71,9 @@ struct Stepper : Component {
 }  // namespace
 
 TEST(EngineLifecycle, StartRunsBeforeFirstUpdateAndNextFrameForLateObjects) {
+    Journal j;  // outlives the scene, whose teardown still reports to it
     Scene scene;
     testing_support::SceneRunner run(scene);
-    Journal j;
     Node& a = scene.CreateNode("a");
     a.AddComponent<Probe>(j, "a");
     a.AddComponent<Spawner>(j);
@@ -92,9 +92,9 @@ TEST(EngineLifecycle, StartRunsBeforeFirstUpdateAndNextFrameForLateObjects) {
 }
 
 TEST(EngineLifecycle, CallsComeInCreationOrder) {
+    Journal j;  // outlives the scene, whose teardown still reports to it
     Scene scene;
     testing_support::SceneRunner run(scene);
-    Journal j;
     for (const char* n : {"first", "second", "third"})
         scene.CreateNode(n).AddComponent<Probe>(j, n);
     run.Frame();
@@ -105,9 +105,9 @@ TEST(EngineLifecycle, CallsComeInCreationOrder) {
 }
 
 TEST(EngineLifecycle, DestroyedNodeLivesUntilTheEndOfTheFrame) {
+    Journal j;  // outlives the scene, whose teardown still reports to it
     Scene scene;
     testing_support::SceneRunner run(scene);
-    Journal j;
     Node& doomed = scene.CreateNode("doomed");
     doomed.AddComponent<Probe>(j, "doomed");
     Node& child = scene.CreateNode("kid", &doomed);
@@ -145,9 +145,9 @@ TEST(EngineLifecycle, DelayedDestroyWaitsForItsTime) {
 }
 
 TEST(EngineLifecycle, OnEnableFiresOnEveryActivation) {
+    Journal j;  // outlives the scene, whose teardown still reports to it
     Scene scene;
     testing_support::SceneRunner run(scene);
-    Journal j;
     Node& parent = scene.CreateNode("parent");
     Node& child = scene.CreateNode("child", &parent);
     child.AddComponent<Probe>(j, "c");
@@ -182,9 +182,9 @@ TEST(EngineLifecycle, InstantiateWakesAfterTheWholeTreeIsBuilt) {
 }
 
 TEST(EngineRoutines, RunAtOnceToFirstWaitAndResumeOnTheRightFrame) {
+    std::vector<std::string> out;
     Scene scene;
     testing_support::SceneRunner run(scene);
-    std::vector<std::string> out;
     auto& s = scene.CreateNode("s").AddComponent<Stepper>(out);
     run.Frame();  // now in frame 1
     s.StartRoutine(s.Steps(0.2f));
@@ -198,9 +198,9 @@ TEST(EngineRoutines, RunAtOnceToFirstWaitAndResumeOnTheRightFrame) {
 }
 
 TEST(EngineRoutines, ZeroWaitStillWaitsOneFrame) {
+    std::vector<std::string> out;
     Scene scene;
     testing_support::SceneRunner run(scene);
-    std::vector<std::string> out;
     auto& s = scene.CreateNode("s").AddComponent<Stepper>(out);
     s.StartRoutine(s.Steps(0));
     EXPECT_EQ(out.size(), 1u);
@@ -221,9 +221,9 @@ TEST(EngineRoutines, StopWithOwnerDestroyedOrNodeDeactivatedOrStopRoutine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<std::string> out;
         Scene scene;
         testing_support::SceneRunner run(scene);
-        std::vector<std::string> out;
         Node& holder = scene.CreateNode("holder");
         Node& n = scene.CreateNode("n", &holder);
         auto& s = n.AddComponent<Stepper>(out);
@@ -238,9 +238,9 @@ TEST(EngineRoutines, StopWithOwnerDestroyedOrNodeDeactivatedOrStopRoutine) {
 }
 
 TEST(EngineRoutines, DestroyedOwnerKeepsRunningUntilTheEndOfThatFrame) {
+    std::vector<std::string> out;
     Scene scene;
     testing_support::SceneRunner run(scene);
-    std::vector<std::string> out;
     Node& n = scene.CreateNode("n");
     auto& s = n.AddComponent<Stepper>(out);
     s.StartRoutine(s.Steps(0));
@@ -252,9 +252,9 @@ TEST(EngineRoutines, DestroyedOwnerKeepsRunningUntilTheEndOfThatFrame) {
 }
 
 TEST(EngineRoutines, NotStartedOnAnInactiveNode) {
+    std::vector<std::string> out;
     Scene scene;
     testing_support::SceneRunner run(scene);
-    std::vector<std::string> out;
     Node& n = scene.CreateNode("n");
     auto& s = n.AddComponent<Stepper>(out);
     n.SetActive(false);

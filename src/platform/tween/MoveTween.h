@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+#include "platform/tween/Tween.h"
+
+namespace tween {
+
+// Moves a node along a straight line to a fixed position, eased.
+class MoveTween : public Tween {
+  public:
+    enum class Property {
+        LocalPosition,
+        WorldPosition,
+        LocalY,  // only the local height moves; x and z stay free for others to change
+    };
+
+    MoveTween(engine::Node& target, Property property, engine::Vec3 to, float duration);
+
+  protected:
+    void Begin() override;
+    void Sample(float progress) override;
+    void Finish() override;
+
+  private:
+    engine::Vec3 Read() const;
+    void Write(engine::Vec3 value);
+
+    Property property_;
+    engine::Vec3 from_{};
+    engine::Vec3 to_;
+};
+
+}  // namespace tween

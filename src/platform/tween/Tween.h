@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/Object.h"
+#include "platform/tween/Ease.h"
+
+namespace engine {
+class Node;
+}
+
+namespace tween {
+
+// One animation of a node, made and owned by the scene's Tweens. The setters chain and are
+// meant to be called right after the tween is made. A Tween& stays valid until the tween has
+// ended (completed or killed) and that frame's advance is over; keep an engine::Ref<Tween> to
+// ask about it later.
+class Tween : public engine::Object {
+  public:
+    Tween(engine::Node& target, float duration);
+
+    Tween& SetEase(Ease ease);
+    // Waits this long before the first loop only; later loops follow each other at once.
+    Tween& SetDelay(float seconds);
+    // How many times the tween plays, each time again from its start value; -1 plays forever.
+    Tween& SetLoops(int loops);
+    // Called once, after the last loop has put the end value in place.
+    Tween& OnComplete(std::function<void()> callback);
+    // Called at the end of every loop, the last one included.
+    Tween& OnStepComplete(std::function<void()> callback);
+
+    // Leaves the node where it is and calls nothing back.
+    void Kill() { active_ = false; }
+    bool IsActive() const { return active_; }
+
+  protected:
+    engine::Node& Target() const { return *target_; }
+    float Eased(float t) const { return Evaluate(ease_, t); }
+
+    // Reads the start value, once, when the delay is over.
+    virtual void Begin() = 0;
+    // Shows the tween at linear progress 0..1 of a loop.
+    virtual void Sample(float progress) = 0;
+    // Shows the exact end of a loop.
+    virtual void Finish() = 0;
+
+  private:
+    friend class Tweens;
+    void Advance(double deltaTime);
+    // Returns whether the tween plays on.
+    bool EndLoop();
+
+    engine::Node* target_;
+    double duration_;
+    double delay_ = 0;
+    double clock_ = 0;  // time spent in the delay, then in the current loop
+    Ease ease_ = Ease::Linear;
+    int loops_ = 1;
+    int loopsDone_ = 0;
+    bool started_ = false;
+    bool active_ = true;
+    std::function<void()> onComplete_;
+    std::function<void()> onStepComplete_;
+};
+
+}  // namespace tween
