@@ -1,0 +1,41 @@
+#include "platform/storage/DataFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/Log.h"
+
+namespace platform {
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string DefaultFolder() {
+    // An empty XDG_DATA_HOME counts as unset, as the XDG rules say.
+    if (auto xdg = Env("XDG_DATA_HOME"); !xdg.empty())
+        return WithoutTrailingSlash(xdg) + "/dungeon";
+    if (auto home = Env("HOME"); !home.empty())
+        return WithoutTrailingSlash(home) + "/.local/share/dungeon";
+    engine::Log::Write("no HOME set, keeping data in the current folder");
+    return "dungeon";
+}
+
+}  // namespace
+
+std::string ResolveDataFolder(const std::string& setting) {
+    std::string folder = setting.empty() ? DefaultFolder() : WithoutTrailingSlash(setting);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) engine::Log::Write("cannot create data folder: " + folder + " (" + ec.message() + ")");
+    return folder;
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/storage/DiskFileStore.h"
+
+#include <filesystem>
+
+#include "platform/engine/Log.h"
+#include "platform/storage/FileIo.h"
+
+namespace platform {
+
+bool DiskFileStore::Exists(const std::string& path) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::optional<std::string> DiskFileStore::Read(const std::string& path) const {
+    auto text = ReadFileText(path);
+    if (!text) engine::Log::Write("cannot read file: " + path);
+    return text;
+}
+
+bool DiskFileStore::Write(const std::string& path, const std::string& text) {
+    return WriteFileAtomically(path, text);
+}
+
+bool DiskFileStore::Delete(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (!ec) return true;
+    engine::Log::Write("cannot delete file: " + path + " (" + ec.message() + ")");
+    return false;
+}
+
+}  // namespace platform

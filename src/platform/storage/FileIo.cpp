@@ -1,0 +1,87 @@
+#include "platform/storage/FileIo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+
+namespace platform {
+namespace {
+
+bool LogWriteFailure(const std::string& path, const char* step, int error) {
+    engine::Log::Write("cannot write file: " + path + " (" + step + ": " + std::strerror(error) +
+                       ")");
+    return false;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// The step that failed (errno tells why), or nullptr once the text is safely on the disk.
+const char* FillAndClose(int fd, std::string_view text) {
+    const char* failed = nullptr;
+    if (!WriteAll(fd, text))
+        failed = "write";
+    else if (::fsync(fd) != 0)
+        failed = "sync";
+    int error = errno;
+    if (::close(fd) != 0 && !failed) return "close";
+    errno = error;
+    return failed;
+}
+
+// The rename itself lives in the folder's entry list; without this a power cut could bring
+// the old file back.
+void SyncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileText(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(text).str();
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text) {
+    // A unique temporary name, so two writers never share one half-written file.
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return LogWriteFailure(path, "create", errno);
+
+    const char* failed = FillAndClose(fd, text);
+    if (!failed && ::rename(temp.data(), path.c_str()) != 0) failed = "rename";
+    if (failed) {
+        int error = errno;
+        ::unlink(temp.data());
+        return LogWriteFailure(path, failed, error);
+    }
+    SyncFolder(std::filesystem::path(path).parent_path());
+    return true;
+}
+
+}  // namespace platform

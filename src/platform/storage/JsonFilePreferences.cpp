@@ -1,0 +1,55 @@
+#include "platform/storage/JsonFilePreferences.h"
+
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+#include "platform/engine/Log.h"
+#include "platform/storage/FileIo.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool FitsInt(const Json& value) {
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (!value.is_number_integer()) return false;
+    auto n = value.get<int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+// Only an object of ints and texts is a preference file; anything else was not written by us.
+std::optional<Json> ParsePreferences(const std::string& text) {
+    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object()) return std::nullopt;
+    for (const auto& [key, value] : parsed.items())
+        if (!value.is_string() && !FitsInt(value)) return std::nullopt;
+    return parsed;
+}
+
+}  // namespace
+
+JsonFilePreferences::JsonFilePreferences(std::string path) : path_(std::move(path)) {
+    Load();
+}
+
+void JsonFilePreferences::Load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec) && !ec) return;
+    std::optional<Json> values;
+    if (auto text = ReadFileText(path_)) values = ParsePreferences(*text);
+    if (!values) {
+        engine::Log::Write("preferences unreadable, starting empty: " + path_);
+        return;
+    }
+    ReplaceValues(std::move(*values));
+}
+
+void JsonFilePreferences::Changed() {
+    // A text that is not UTF-8 must not stop the write; it comes back with replacement marks.
+    WriteFileAtomically(path_, Values().dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+}  // namespace platform

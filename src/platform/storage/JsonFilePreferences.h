@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "platform/storage/MemoryPreferences.h"
+
+namespace platform {
+
+// Preferences kept as one JSON object in a file (the game uses "<data folder>/prefs.json").
+// The file is read once, at construction, and rewritten atomically after every change, so a
+// crash never leaves half a file behind. A file that cannot be read as such an object is
+// logged and treated as empty: losing the preferences is better than not starting.
+class JsonFilePreferences : public MemoryPreferences {
+  public:
+    explicit JsonFilePreferences(std::string path);
+
+  protected:
+    void Changed() override;
+
+  private:
+    void Load();
+
+    std::string path_;
+};
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/DiskFileStore.h"
+#include "platform/storage/FileIo.h"
+#include "platform/storage/JsonFilePreferences.h"
+#include "platform/storage/MemoryPreferences.h"
+#include "support/ScopedEnv.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every test gets a folder of its own under the system's temporary folder, removed afterwards.
+class StorageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetStderr(false);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("dungeon-" + std::string(test->test_suite_name()) +
+                                            "-" + test->name() + "-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        engine::Log::SetStderr(true);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void Plant(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    std::string Slurp(const std::string& name) const { return ReadFileText(Path(name)).value(); }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST(PreferenceKinds, AKeyHoldsEitherANumberOrAText) {
+    MemoryPreferences prefs;
+    EXPECT_FALSE(prefs.HasKey("highScore"));
+    EXPECT_EQ(prefs.GetInt("highScore"), 0);
+    EXPECT_EQ(prefs.GetString("saveKey", "default"), "default");
+
+    prefs.SetInt("k", 7);
+    EXPECT_TRUE(prefs.HasKey("k"));
+    EXPECT_EQ(prefs.GetInt("k", -1), 7);
+    EXPECT_EQ(prefs.GetString("k", "none"), "none");
+
+    prefs.SetString("k", "12");  // a text of digits is still a text
+    EXPECT_EQ(prefs.GetString("k"), "12");
+    EXPECT_EQ(prefs.GetInt("k", -1), -1);
+
+    prefs.SetInt("k", 3);
+    EXPECT_EQ(prefs.GetString("k", "none"), "none");
+
+    prefs.SetString("empty", "");
+    EXPECT_TRUE(prefs.HasKey("empty"));
+    EXPECT_EQ(prefs.GetString("empty", "default"), "");
+
+    prefs.DeleteKey("k");
+    prefs.DeleteKey("never set");
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_EQ(prefs.GetInt("k", 5), 5);
+}
+
+using JsonPreferencesTest = StorageTest;
+
+TEST_F(JsonPreferencesTest, ValuesSurviveARestart) {
+    {
+        JsonFilePreferences prefs(Path("prefs.json"));
+        prefs.SetInt("highScore", 158);
+        prefs.SetInt("leftContrl", -2147483647 - 1);
+        prefs.SetString("saveKey", "90-01-50-98");
+        prefs.SetString("name", "勇者");
+        prefs.SetInt("teach3", 1);
+        prefs.DeleteKey("teach3");
+    }
+    JsonFilePreferences prefs(Path("prefs.json"));
+    EXPECT_EQ(prefs.GetInt("highScore"), 158);
+    EXPECT_EQ(prefs.GetInt("leftContrl"), -2147483647 - 1);
+    EXPECT_EQ(prefs.GetString("saveKey"), "90-01-50-98");
+    EXPECT_EQ(prefs.GetString("name"), "勇者");
+    EXPECT_FALSE(prefs.HasKey("teach3"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(JsonPreferencesTest, MissingFileIsEmptyAndStaysUnwrittenUntilTheFirstChange) {
+    engine::LogCapture log;
+    JsonFilePreferences prefs(Path("prefs.json"));
+    EXPECT_FALSE(prefs.HasKey("highScore"));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_FALSE(fs::exists(Path("prefs.json")));
+    prefs.SetInt("highScore", 1);
+    EXPECT_TRUE(fs::exists(Path("prefs.json")));
+}
+
+TEST_F(JsonPreferencesTest, DamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedOnWrite) {
+    struct Damage {
+        const char* what;
+        std::string content;
+    };
+    const Damage cases[] = {
+        {"truncated", R"({"highScore":158,"saveKey":"90-01)"},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+        {"empty", ""},
+        {"not an object", R"([["highScore",158]])"},
+        {"a fraction", R"({"highScore":1.5})"},
+        {"a bool", R"({"highScore":true})"},
+        {"a nested object", R"({"highScore":{"v":1}})"},
+        {"a number beyond int", R"({"highScore":2147483648})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Plant("prefs.json", c.content);
+        engine::LogCapture log;
+        JsonFilePreferences prefs(Path("prefs.json"));
+        EXPECT_FALSE(prefs.HasKey("highScore"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0], "preferences unreadable, starting empty: " + Path("prefs.json"));
+
+        prefs.SetInt("leftContrl", 1);
+        EXPECT_EQ(JsonFilePreferences(Path("prefs.json")).GetInt("leftContrl"), 1);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+}
+
+TEST_F(JsonPreferencesTest, UnreadablePathIsLoggedNotThrown) {
+    fs::create_directory(Path("prefs.json"));  // a folder where the file should be
+    engine::LogCapture log;
+    JsonFilePreferences prefs(Path("prefs.json"));
+    EXPECT_EQ(log.Count("preferences unreadable"), 1);
+
+    // Writing cannot succeed either; the value still holds for the rest of the session.
+    prefs.SetInt("highScore", 9);
+    EXPECT_EQ(prefs.GetInt("highScore"), 9);
+    EXPECT_EQ(log.Count("cannot write file: " + Path("prefs.json")), 1);
+}
+
+TEST_F(JsonPreferencesTest, TextThatIsNotUtf8StillGetsWritten) {
+    JsonFilePreferences prefs(Path("prefs.json"));
+    prefs.SetString("bad",
+                    "a\xff"
+                    "b");
+    prefs.SetInt("after", 2);
+    JsonFilePreferences reread(Path("prefs.json"));
+    EXPECT_TRUE(reread.HasKey("bad"));
+    EXPECT_EQ(reread.GetInt("after"), 2);
+}
+
+using AtomicWriteTest = StorageTest;
+
+TEST_F(AtomicWriteTest, ReplacesTheContentAndLeavesNoTemporaryFile) {
+    ASSERT_TRUE(WriteFileAtomically(Path("savedata.json"), "a much longer first content"));
+    ASSERT_TRUE(WriteFileAtomically(Path("savedata.json"), "short"));
+    EXPECT_EQ(Slurp("savedata.json"), "short");
+    ASSERT_TRUE(WriteFileAtomically(Path("savedata.json"), ""));
+    EXPECT_EQ(Slurp("savedata.json"), "");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"savedata.json"});
+}
+
+TEST_F(AtomicWriteTest, MissingFolderFailsWithOneLogLine) {
+    engine::LogCapture log;
+    EXPECT_FALSE(WriteFileAtomically(Path("nowhere/savedata.json"), "x"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("cannot write file: " + Path("nowhere/savedata.json")),
+              std::string::npos);
+    EXPECT_TRUE(Entries().empty());
+}
+
+using DiskFileStoreTest = StorageTest;
+
+TEST_F(DiskFileStoreTest, WholeFileRoundTrip) {
+    DiskFileStore files;
+    const std::string path = Path("savedata.json");
+    EXPECT_FALSE(files.Exists(path));
+
+    const std::string text = std::string("{\"version\":10001}\n\0tail", 23);
+    ASSERT_TRUE(files.Write(path, text));
+    EXPECT_TRUE(files.Exists(path));
+    EXPECT_EQ(files.Read(path), text);
+
+    ASSERT_TRUE(files.Write(path, "{}"));
+    EXPECT_EQ(files.Read(path), "{}");
+
+    EXPECT_TRUE(files.Delete(path));
+    EXPECT_FALSE(files.Exists(path));
+    EXPECT_TRUE(files.Delete(path));  // already gone is what was asked for
+}
+
+TEST_F(DiskFileStoreTest, FailuresAreLoggedAndReturned) {
+    DiskFileStore files;
+    engine::LogCapture log;
+    EXPECT_EQ(files.Read(Path("missing.json")), std::nullopt);
+    EXPECT_EQ(log.Count("cannot read file: " + Path("missing.json")), 1);
+
+    fs::create_directories(Path("folder/inside"));
+    EXPECT_FALSE(files.Exists(Path("folder")));
+    EXPECT_EQ(files.Read(Path("folder")), std::nullopt);
+    EXPECT_FALSE(files.Delete(Path("folder")));
+    EXPECT_EQ(log.Count("cannot delete file: " + Path("folder")), 1);
+    EXPECT_FALSE(files.Write(Path("folder"), "x"));
+    EXPECT_EQ(log.Count("cannot write file: " + Path("folder")), 1);
+}
+
+using DataFolderTest = StorageTest;
+
+TEST_F(DataFolderTest, SettingWinsAndIsCreatedWithItsParents) {
+    testing_support::ScopedEnv xdg("XDG_DATA_HOME", Path("xdg"));
+    EXPECT_EQ(ResolveDataFolder(Path("a/b/data") + "//"), Path("a/b/data"));
+    EXPECT_TRUE(fs::is_directory(Path("a/b/data")));
+    EXPECT_FALSE(fs::exists(Path("xdg")));
+}
+
+TEST_F(DataFolderTest, FallsBackToXdgThenHome) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> xdg;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"xdg set", Path("xdg") + "/", Path("xdg/dungeon")},
+        {"xdg empty", "", Path("home/.local/share/dungeon")},
+        {"xdg unset", std::nullopt, Path("home/.local/share/dungeon")},
+    };
+    testing_support::ScopedEnv home("HOME", Path("home"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(ResolveDataFolder(), c.expected);
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+}
+
+TEST_F(DataFolderTest, FolderThatCannotBeCreatedIsLoggedAndStillReturned) {
+    Plant("file", "not a folder");
+    engine::LogCapture log;
+    EXPECT_EQ(ResolveDataFolder(Path("file/data")), Path("file/data"));
+    EXPECT_EQ(log.Count("cannot create data folder: " + Path("file/data")), 1);
+}
+
+}  // namespace
