@@ -1,0 +1,125 @@
+#include "Cli.h"
+
+#include <charconv>
+
+#include "Session.h"
+#include "StateDump.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  dungeon-cli floor --seed N [--floor F] [--format ascii|json]\n"
+    "  dungeon-cli run --seed N --keys SCRIPT [--dt S] [--key-interval S] [--data-dir DIR]\n"
+    "                  [--format ascii|json] [--trace]\n"
+    "key script: L R U D walk, l r u d throw, . waits one key interval\n";
+
+struct BadArguments {
+    std::string message;
+};
+
+template <class T>
+T Number(const std::string& flag, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty())
+        throw BadArguments{flag + " wants a number, got '" + text + "'"};
+    return value;
+}
+
+Options Parse(const std::vector<std::string>& args) {
+    if (args.empty()) throw BadArguments{"no command given"};
+    Options o;
+    if (args[0] == "--help" || args[0] == "-h") {
+        o.command = "help";
+        return o;
+    }
+    o.command = args[0];
+    if (o.command != "floor" && o.command != "run")
+        throw BadArguments{"unknown command '" + o.command + "'"};
+    bool haveSeed = false;
+    for (size_t k = 1; k < args.size(); ++k) {
+        const std::string& flag = args[k];
+        auto value = [&]() -> const std::string& {
+            if (k + 1 >= args.size()) throw BadArguments{flag + " needs a value"};
+            return args[++k];
+        };
+        const bool forRun = o.command == "run";
+        if (flag == "--seed") {
+            o.seed = Number<uint64_t>(flag, value());
+            haveSeed = true;
+        } else if (flag == "--format") {
+            const std::string& f = value();
+            if (f != "ascii" && f != "json") throw BadArguments{"unknown format '" + f + "'"};
+            o.json = f == "json";
+        } else if (flag == "--floor" && !forRun) {
+            o.floor = Number<int>(flag, value());
+            if (o.floor < 1) throw BadArguments{"--floor must be at least 1"};
+        } else if (flag == "--keys" && forRun) {
+            o.keys = value();
+            o.haveKeys = true;
+            for (char c : o.keys)
+                if (std::string_view("LRUDlrud.").find(c) == std::string_view::npos)
+                    throw BadArguments{std::string("unknown key '") + c + "' in the script"};
+        } else if (flag == "--dt" && forRun) {
+            o.dt = Number<float>(flag, value());
+            if (!(o.dt > 0 && o.dt <= 1)) throw BadArguments{"--dt must be in (0, 1]"};
+        } else if (flag == "--key-interval" && forRun) {
+            o.keyInterval = Number<float>(flag, value());
+            if (!(o.keyInterval > 0)) throw BadArguments{"--key-interval must be positive"};
+        } else if (flag == "--data-dir" && forRun) {
+            o.dataDir = value();
+        } else if (flag == "--trace" && forRun) {
+            o.trace = true;
+        } else {
+            throw BadArguments{"unknown flag '" + flag + "'"};
+        }
+    }
+    if (!haveSeed) throw BadArguments{"--seed is required"};
+    if (o.command == "run" && !o.haveKeys) throw BadArguments{"--keys is required"};
+    return o;
+}
+
+void Print(std::ostream& out, const Session& s, bool json, bool compact) {
+    if (json) {
+        out << s.State().dump(compact ? -1 : 2) << "\n";
+        return;
+    }
+    for (const std::string& line : s.Ascii()) out << line << "\n";
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    try {
+        o = Parse(args);
+    } catch (const BadArguments& bad) {
+        err << "dungeon-cli: " << bad.message << "\n" << kUsage;
+        return 2;
+    }
+    if (o.command == "help") {
+        out << kUsage;
+        return 0;
+    }
+    Session session(o);
+    session.StartRun();
+    if (o.command == "floor") {
+        for (int f = 1; f < o.floor; ++f) session.Descend();
+        Print(out, session, o.json, false);
+        return 0;
+    }
+    for (char key : o.keys) {
+        session.PressKey(key);
+        if (o.trace) {
+            Print(out, session, o.json, true);
+            if (!o.json) out << "\n";
+        }
+    }
+    if (!o.trace) Print(out, session, o.json, false);
+    return 0;
+}
+
+}  // namespace cli

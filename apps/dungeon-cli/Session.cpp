@@ -1,0 +1,104 @@
+#include "Session.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <map>
+
+#include "StateDump.h"
+#include "core/GameMain.h"
+#include "platform/engine/Log.h"
+
+namespace cli {
+
+using engine::KeyCode;
+
+Session::Session(const Options& o) : options_(o) {
+    engine::Log::SetStderr(false);
+    logSink_ = engine::Log::AddSink([this](const std::string& l) { log_.push_back(l); });
+    std::string folder = o.dataDir;
+    if (folder.empty()) {
+        static std::atomic<int> counter{0};
+        tempDir_ = std::filesystem::temp_directory_path() /
+                   ("dungeon-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        folder = tempDir_.string();
+    }
+    std::filesystem::create_directories(folder);
+    Game::HeadlessGame::Options go;
+    go.seed = o.seed;
+    go.dataFolder = folder;
+    go.persistentPrefs = !o.dataDir.empty();
+    game_ = std::make_unique<Game::HeadlessGame>(go);
+}
+
+Session::~Session() {
+    game_.reset();
+    engine::Log::RemoveSink(logSink_);
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir_, ec);
+    }
+}
+
+void Session::Frame() { game_->GetScene().Tick(options_.dt); }
+
+int Session::FramesFor(double seconds) const {
+    return std::max(1, static_cast<int>(std::lround(seconds / options_.dt)));
+}
+
+bool Session::InTransition() const {
+    const Game::GameMain& g = *Refs().game;
+    return !g.gameOver && (g.onLoad || (g.loading && g.loading->ActiveSelf()));
+}
+
+void Session::WaitTransition() {
+    for (int n = FramesFor(60); n > 0 && InTransition(); --n) Frame();
+}
+
+void Session::StartRun() {
+    Frame();  // the objects start; the offline launch opens the start screen
+    engine::Scene& scene = game_->GetScene();
+    if (engine::Node* start = scene.FindByName("StartButton")) scene.GetInput().Click(*start);
+    Frame();
+    WaitTransition();
+}
+
+void Session::Descend() {
+    Game::GameMain& g = *Refs().game;
+    g.SetOnLoad(true);
+    g.StartRoutine(g.NextLevel());
+    Frame();
+    WaitTransition();
+}
+
+void Session::PressKey(char key) {
+    static const std::map<char, KeyCode> arrows = {
+        {'L', KeyCode::LeftArrow}, {'R', KeyCode::RightArrow}, {'U', KeyCode::UpArrow},
+        {'D', KeyCode::DownArrow}, {'l', KeyCode::LeftArrow}, {'r', KeyCode::RightArrow},
+        {'u', KeyCode::UpArrow},   {'d', KeyCode::DownArrow}};
+    engine::Input& in = game_->GetScene().GetInput();
+    int frames = FramesFor(options_.keyInterval);
+    if (key != '.') {
+        KeyCode arrow = arrows.at(key);
+        bool isThrow = key >= 'a' && key <= 'z';
+        if (isThrow) {
+            in.KeyDown(KeyCode::Space);  // the throw is armed in one frame...
+            Frame();
+            --frames;
+        }
+        in.KeyDown(arrow);  // ...and the arrow tapped in the next
+        Frame();
+        --frames;
+        in.KeyUp(arrow);
+        if (isThrow) in.KeyUp(KeyCode::Space);
+    }
+    for (; frames > 0; --frames) Frame();
+    if (InTransition()) WaitTransition();
+}
+
+nlohmann::ordered_json Session::State() const { return DumpState(Refs(), options_.seed, log_); }
+
+std::vector<std::string> Session::Ascii() const { return AsciiMap(Refs(), true); }
+
+}  // namespace cli

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "scene/HeadlessGame.h"
+
+namespace cli {
+
+struct Options {
+    std::string command;
+    uint64_t seed = 0;
+    int floor = 1;
+    std::string keys;
+    bool haveKeys = false;
+    float dt = 1.0f / 120.0f;
+    float keyInterval = 0.35f;
+    std::string dataDir;
+    bool json = false;
+    bool trace = false;
+};
+
+// One headless game driven the way a player drives it, with its log and, without a data
+// folder, a throw-away one.
+class Session {
+public:
+    explicit Session(const Options& options);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void Frame();
+    // Starts a run the way the start button does, and waits until it can be played.
+    void StartRun();
+    // Goes down one floor through the run controller's next-floor sequence.
+    void Descend();
+    // Presses one key of the script (L R U D walk, l r u d throw, . nothing) through the
+    // keyboard and ticks to the end of its interval; after a key that started a transition it
+    // waits until the transition is over.
+    void PressKey(char key);
+    bool InTransition() const;
+
+    const Game::SceneRefs& Refs() const { return game_->Refs(); }
+    nlohmann::ordered_json State() const;
+    std::vector<std::string> Ascii() const;
+
+private:
+    int FramesFor(double seconds) const;
+    void WaitTransition();
+
+    Options options_;
+    std::vector<std::string> log_;
+    int logSink_ = 0;
+    std::filesystem::path tempDir_;
+    std::unique_ptr<Game::HeadlessGame> game_;
+};
+
+}  // namespace cli

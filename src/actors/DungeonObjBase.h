@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/Config.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Routine.h"
+
+namespace Game {
+
+// The base of everything that stands in a cell of the grid. Its node's first child holds all
+// its visible parts: hiding that child hides the object while it lives on.
+class DungeonObjBase : public engine::Component {
+public:
+    int32_t I = 0;
+    int32_t J = 0;
+
+    // Struck by a thrown coin or a blast, `dis` cells from the hero.
+    virtual void Attack(int dis);
+    // A hook for being lit; nothing calls it.
+    virtual void LightSeen(int dis);
+
+    engine::Node* Visual() const;
+    void ShowVisual(bool shown) const;
+    bool VisualShown() const;
+
+    // The hero's light around (I, J): di, dj are the offsets from the hero, r its sight radius.
+    static bool InLitArea(int di, int dj, int r) { return di < r && dj < r && di + dj <= r; }
+    static bool InSightArea(int di, int dj, int r) {
+        return di <= r && dj <= r && di + dj <= r + 1;
+    }
+    // The same tests for this object's cell against the hero's current cell and radius.
+    bool IsLitByHero() const;
+    bool IsInHeroSight() const;
+    // Parents the node under the object root at its cell (depth 0).
+    void PlaceUnderObjectRoot();
+
+protected:
+    // The reveal shared by coins, items, shops and the staircase: once the hero's light
+    // reaches the cell the object is shown for good and onReveal adds what the kind adds.
+    engine::Routine RevealWhenLit(bool& seen, bool imd, std::function<void()> onReveal);
+    // Asks the tutorial to show a tip; it decides whether the tip is new.
+    static void PostTip(Config::HELP_TYPE tip);
+    // The object leaves its cell: the cell is free floor again in both tables at once.
+    void VacateCell() const;
+};
+
+}  // namespace Game

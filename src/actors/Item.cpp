@@ -1,0 +1,64 @@
+#include "actors/Item.h"
+
+#include "actors/Player.h"
+#include "core/GameMain.h"
+#include "core/Util.h"
+#include "platform/engine/Scene.h"
+
+namespace Game {
+
+namespace {
+
+using Key = ENotificationMsgType;
+
+}  // namespace
+
+void Item::Awake() {
+    NotificationCenter::Get().AddEventListener(Key::EMoveKeyDown,
+                                               NotificationDelegate::Bind(this, &Item::MoveKeyDown));
+}
+
+void Item::OnDestroy() {
+    NotificationCenter::Get().RemoveEventListener(
+        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Item::MoveKeyDown));
+}
+
+void Item::SetPos(int i, int j, Config::ItemType kind, bool isSeen) {
+    I = i;
+    J = j;
+    type = kind;
+    seen = isSeen;
+    ani = GetNode().GetComponentInChildren<engine::Animator>();
+    ShowVisual(seen);
+    PlaceUnderObjectRoot();
+}
+
+void Item::MoveKeyDown(const Notification& /*n*/) {
+    if (beCollect) return;
+    StartRoutine(UpdateSeen(true));
+    UpdateBeCollect();
+}
+
+// Items bring no tip of their own.
+engine::Routine Item::UpdateSeen(bool imd) { return RevealWhenLit(seen, imd, {}); }
+
+void Item::UpdateBeCollect() {
+    if (beCollect) return;
+    Player& hero = *Player::GetPlayer();
+    if (hero.cur_x != I || hero.cur_y != J) return;
+    // Unlike a coin, an item is always taken: nothing limits how many the hero holds.
+    hero.GetItem(type);
+    VacateCell();
+    Collect(true);
+}
+
+void Item::Collect(bool playAudio) {
+    beCollect = true;
+    if (playAudio) {
+        GetNode().SetLocalPosition(Util::ToRealPos(I, J, -1));
+        GameMain::GetGameMain()->PlayAudio("event:/shopDead");
+    }
+    GetScene().Destroy(GetNode());
+}
+
+}  // namespace Game

@@ -1,0 +1,102 @@
+#include <algorithm>
+
+#include "actors/Bullet.h"
+#include "actors/Player.h"
+#include "core/GameMain.h"
+#include "core/Util.h"
+#include "dungeon/MapControler.h"
+#include "platform/engine/Scene.h"
+#include "platform/tween/Tweens.h"
+#include "presentation/AnimatorChoose.h"
+
+namespace Game {
+
+namespace {
+
+constexpr float kPunchSeconds = 0.15f;
+constexpr int kPunchVibrato = 15;
+constexpr float kRecoil = 0.3f;
+constexpr engine::Vec3 kPurseKick{-20.3f, 0, 0};
+
+// Where a thrown coin lands and how far the hero is pushed back. The coin never flies beyond
+// the hero's light, even when what it strikes lies further in the dark; the recoil points away
+// from the throw (a larger row is lower on the screen).
+struct ThrowLanding {
+    int x;
+    int y;
+    engine::Vec3 recoil;
+};
+
+ThrowLanding Land(Config::Dir dir, int x, int y, const Player& hero) {
+    const int r = hero.sightRadius;
+    switch (dir) {
+        case Config::Dir::L:
+            return {std::max(x, hero.cur_x + 1 - r), y, {kRecoil, 0, 0}};
+        case Config::Dir::R:
+            return {std::min(x, hero.cur_x + r - 1), y, {-kRecoil, 0, 0}};
+        case Config::Dir::U:
+            return {x, std::max(y, hero.cur_y + 1 - r), {0, -kRecoil, 0}};
+        case Config::Dir::D:
+            return {x, std::min(y, hero.cur_y + r - 1), {0, kRecoil, 0}};
+        case Config::Dir::None:
+            break;
+    }
+    return {x, y, {}};
+}
+
+}  // namespace
+
+void Player::AttackKeyDown(const Notification& n) {
+    GameMain& game = *GameMain::GetGameMain();
+    if (hp <= 0) {
+        game.PlayAudio("event:/coinFull");
+        return;
+    }
+    game.PlayAudio("event:/playerAtk");
+    PlayFromStart(hp == 1 ? "playerb" : "players");
+    hp -= 1;
+    RefreshUI();
+
+    const Config::Dir dir = n.Arg<EventArgsDir>().dir;
+    // The strike lands inside Shot; what follows only shows the coin on its way.
+    const auto struck = MapControler::GetMapControler()->Shot(dir);
+    if (!struck) return;
+
+    Bullet* bullet = nullptr;
+    if (ObjBullet) {
+        engine::Node& node = GetScene().Instantiate(ObjBullet, &GetScene().Root());
+        node.SetLocalPosition(Util::ToRealPos(cur_x, cur_y, -2.1f));
+        bullet = node.GetComponent<Bullet>();
+    }
+    const ThrowLanding landing = Land(dir, struck->first, struck->second, *this);
+    if (dir == Config::Dir::L) RurnLeft();
+    if (dir == Config::Dir::R) RurnRight();
+
+    auto& tweens = GetScene().GetSystem<tween::Tweens>();
+    if (panelBullet)
+        tweens.Punch(panelBullet->GetNode(), kPurseKick, kPunchSeconds, kPunchVibrato, 0);
+    if (ani) tweens.Punch(ani->GetNode(), landing.recoil, kPunchSeconds, kPunchVibrato, 0);
+    if (bullet) bullet->ShotTo(landing.x, landing.y);
+}
+
+void Player::LoseCoin(int atk) {
+    hp -= atk;
+    NotificationCenter::Get().PostDispatchEvent(ENotificationMsgType::ECameraShake);
+    GameMain& game = *GameMain::GetGameMain();
+    // Only a purse that would go below zero kills: a hit that leaves nothing is survived.
+    if (hp < 0) {
+        hp = 0;
+        SwitchAni("playerDead");
+        game.PlayAudio("event:/playerDead");
+        if (game.adRebornTimes <= 0)
+            game.GoGameOver();
+        else
+            game.OpenReborn();
+    } else {
+        game.PlayAudio("event:/playerhurt");
+        SwitchAni("playerHurtMove");
+    }
+    RefreshUI();
+}
+
+}  // namespace Game

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "actors/DungeonObjBase.h"
+#include "core/NotificationCenter.h"
+
+namespace Game {
+
+// The way down to the next floor.
+class Staircase : public DungeonObjBase {
+public:
+    bool seen = false;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void SetPos(int i, int j, bool seen);
+    void MoveKeyDown(const Notification& n);
+    engine::Routine UpdateSeen(bool imd);
+    void UpdateBeCollect();
+    void ADReward(const Notification& n);
+};
+
+}  // namespace Game

@@ -1,0 +1,251 @@
+#include "core/GameMain.h"
+
+#include <memory>
+
+#include "dungeon/MapControler.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "presentation/AudioComponent.h"
+
+namespace Game {
+
+GameMain* GameMain::gameMainIns = nullptr;
+
+namespace {
+
+constexpr const char* kLeftControlKey = "leftContrl";
+constexpr const char* kBgm = "event:/bgm";
+constexpr const char* kGameOverBgm = "event:/gameOver";
+constexpr const char* kStartSound = "event:/uiStart";
+
+NotificationCenter& Bus() { return NotificationCenter::Get(); }
+
+platform::DateTime Now() { return Services::Current().clock.Now(); }
+
+MapControler& Map() { return *MapControler::GetMapControler(); }
+
+}  // namespace
+
+void GameMain::Awake() {
+    Bus().AddEventListener(ENotificationMsgType::EADReward,
+                           NotificationDelegate::Bind(this, &GameMain::ADReward));
+    Bus().AddEventListener(ENotificationMsgType::EADRewardReborn,
+                           NotificationDelegate::Bind(this, &GameMain::ADRewardReborn));
+}
+
+void GameMain::OnDestroy() {
+    Bus().RemoveEventListener(ENotificationMsgType::EADReward,
+                              NotificationDelegate::Bind(this, &GameMain::ADReward));
+    Bus().RemoveEventListener(ENotificationMsgType::EADRewardReborn,
+                              NotificationDelegate::Bind(this, &GameMain::ADRewardReborn));
+    // Nothing may reach a run controller that is gone, least of all the next scene's objects.
+    if (gameMainIns == this) gameMainIns = nullptr;
+}
+
+void GameMain::Start() {
+    gameMainIns = this;
+    GetScene().SetTargetFrameRate(120);
+    if (buttonGameCenter) buttonGameCenter->GetNode().SetActive(GetScene().platform.isIOS);
+    ac = GetNode().GetComponent<AudioComponent>();
+    CheckServer();
+}
+
+void GameMain::GoStartUI() {
+    Show(gameStartPanel, true);
+    PlayBGM(kBgm);
+    SetLabel(highScore, "HIGH SCORE:" + std::to_string(GetHighScore()));
+    const auto& prefs = Services::Current().prefs;
+    // Without a stored choice the scene's own layout stays.
+    if (!prefs.HasKey(kLeftControlKey)) return;
+    const bool left = prefs.GetInt(kLeftControlKey) == 1;
+    SetButtonLeftRight(left);
+    if (contrlTog) contrlTog->SetIsOn(left);
+}
+
+void GameMain::CheckSave() {
+    if (CanContinueSave()) {
+        // The dialog's two choices continue the save or start anew.
+        Show(loadSaveCanvas, true);
+        return;
+    }
+    StartGame();
+}
+
+// A save is offered only when its file exists and its integrity check accepts it.
+bool GameMain::CanContinueSave() const {
+    const auto& services = Services::Current();
+    if (!services.files.Exists(services.settings.dataFolder + "/savedata.json")) return false;
+    // Saves cannot be read back yet, so no file passes the check; it stays until the next save
+    // overwrites it.
+    return false;
+}
+
+void GameMain::StartGame() {
+    if (onLoad) return;
+    startTime = Now();
+    beginScore = 0;
+    onLoad = true;
+    StartRoutine(StartEnum());
+}
+
+engine::Routine GameMain::StartEnum() {
+    Show(loading, true);
+    FireTransition("small");
+    co_await engine::WaitSeconds{transitionTime + 0.1f};
+
+    Show(gameStartPanel, false);
+    PlayBGM(kBgm);
+    PlayAudio(kStartSound);
+    Map().FirstLevel();
+    FireTransition("big");
+    onLoad = false;
+    gameOver = false;
+    ResetAdCounters();
+    Bus().PostDispatchEvent(ENotificationMsgType::EGuidShow,
+                            std::make_shared<EventArgsHelpIndex>(
+                                static_cast<int32_t>(Config::HELP_TYPE::First)));
+    co_await engine::WaitSeconds{1.5f};
+
+    Show(loading, false);
+}
+
+engine::Routine GameMain::NextLevel() {
+    Show(loading, true);
+    FireTransition("small");
+    co_await engine::WaitSeconds{transitionTime + 0.1f};
+
+    PlayAudio("event:/nextLevel");
+    PlayBGM(kBgm);
+    FireTransition("big");
+    onLoad = false;
+    gameOver = false;
+    // The run-wide allowances carry over to the new floor.
+    adFloorTimes = Config::BeginAdFloorTimes;
+    Map().NextLevel();
+    // The staircase that runs this sequence goes with the old floor, so the cover is lifted
+    // by a routine of our own.
+    StartRoutine(NextFinish());
+}
+
+engine::Routine GameMain::NextFinish() {
+    co_await engine::WaitSeconds{1.0f};
+    Show(loading, false);
+}
+
+void GameMain::GoGameOver() {
+    if (gameOver) return;
+    onLoad = true;
+    gameOver = true;
+    PlayBGM(kGameOverBgm);
+    StartRoutine(GameOver());
+}
+
+engine::Routine GameMain::GameOver() {
+    Show(loading, true);
+    FireTransition("smallOver");
+    co_await engine::WaitSeconds{transitionTime + 0.2f};
+    settlement();
+}
+
+void GameMain::OpenReborn() {
+    if (gameOver) return;
+    // onLoad stays clear: the on-screen controls stay usable behind the offer.
+    gameOver = true;
+    PlayBGM(kGameOverBgm);
+    StartRoutine(GameOverRebornUI());
+}
+
+engine::Routine GameMain::GameOverRebornUI() {
+    Show(loading, true);
+    FireTransition("smallOver");
+    co_await engine::WaitSeconds{(transitionTime + 0.2f) + 0.2f};
+    Show(rebornCanvas, true);
+}
+
+void GameMain::ADRewardReborn(const Notification&) {
+    --adRebornTimes;
+    gameOver = false;
+    PlayBGM(kBgm);
+    Show(loading, false);
+}
+
+void GameMain::GiveUpReborn() {
+    onLoad = true;
+    gameOver = true;
+    PlayBGM(kGameOverBgm);
+    // The cover is still up from the revive offer.
+    settlement();
+}
+
+void GameMain::ReStart() {
+    startTime = Now();
+    beginScore = 0;
+    StartRoutine(ReStartEnum());
+}
+
+engine::Routine GameMain::ReStartEnum() {
+    Show(gameOverPanel, false);
+    Show(loading, true);
+    FireTransition("bigOver");
+    co_await engine::WaitSeconds{0.5f};
+
+    PlayBGM(kBgm);
+    PlayAudio(kStartSound);
+    Map().FirstLevel();
+    gameOver = false;
+    onLoad = false;
+    ResetAdCounters();
+    co_await engine::WaitSeconds{1.5f};
+
+    Show(loading, false);
+}
+
+void GameMain::ADReward(const Notification&) {
+    --adFloorTimes;
+    --adAllTimes;
+}
+
+void GameMain::ResetAdCounters() {
+    adFloorTimes = Config::BeginAdFloorTimes;
+    adAllTimes = Config::BeginAdAllTimes;
+    adRebornTimes = Config::BeginAdRebornTimes;
+}
+
+void GameMain::PlayBGM(const std::string& name) {
+    if (ac) ac->PlayBGM(name, bgmVolume);
+}
+
+void GameMain::PlayAudio(const std::string& name) {
+    if (ac) ac->PlayAudio(name, AudioVolume, "", 0, false, {});
+}
+
+void GameMain::SetAudioOnOff(bool disabled) { AudioVolume = disabled ? 0.0f : 1.0f; }
+
+void GameMain::SetBGMOnOff(bool disabled) {
+    bgmVolume = disabled ? 0.0f : 1.0f;
+    if (ac) ac->SetBGMVolume(bgmVolume);
+}
+
+void GameMain::SetHapticOnOff(bool disabled) { Haptic = !disabled; }
+
+void GameMain::SetButtonLeftRight(bool left) {
+    Show(leftButton, left);
+    Show(rightButton, !left);
+    Services::Current().prefs.SetInt(kLeftControlKey, left ? 1 : 0);
+}
+
+void GameMain::ButtonSelSound() { PlayAudio("event:/uiSel"); }
+
+void GameMain::FireTransition(const std::string& trigger) {
+    if (transition) transition->SetTrigger(trigger);
+}
+
+void GameMain::Show(engine::Node* node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+void GameMain::SetLabel(engine::Text* label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+}  // namespace Game

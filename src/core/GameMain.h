@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/Config.h"
+#include "core/NotificationCenter.h"
+#include "core/Services.h"
+#include "platform/clock/DateTime.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Toggle.h"
+
+namespace Game {
+
+class AudioComponent;
+
+// The owner of a run: the start screen, starting, continuing, the next floor, the revive
+// offer, the game over and restarting; the per-run advertisement allowances; the keyboard and
+// on-screen step requests; the settlement and the score hand-offs.
+class GameMain : public engine::Component {
+public:
+    explicit GameMain(Services& services) : services_(&services) {}
+
+    float dtTime = 0.15f;
+    float dtTimeFirst = 0.5f;
+    bool FirstDown = true;
+    bool LongDown = false;
+    float countTime = 0;
+    bool onLoad = false;
+    bool gameOver = false;
+    engine::Node* gameOverPanel = nullptr;
+    engine::Node* gameStartPanel = nullptr;
+    engine::Node* loginPanel = nullptr;
+    engine::Node* loadSaveCanvas = nullptr;
+    engine::Node* rebornCanvas = nullptr;
+    engine::Button* buttonGameCenter = nullptr;
+    engine::Button* buttonRankList = nullptr;
+    bool serverFine = true;
+    engine::Text* score = nullptr;
+    engine::Text* gem = nullptr;
+    engine::Text* floor = nullptr;
+    engine::Text* enemyNum = nullptr;
+    engine::Text* highScore = nullptr;
+    engine::Node* newHigh = nullptr;
+    engine::Node* leftButton = nullptr;
+    engine::Node* rightButton = nullptr;
+    engine::Toggle* contrlTog = nullptr;
+    bool lastKeyDown = false;
+    engine::Node* loading = nullptr;
+    engine::Animator* transition = nullptr;
+    float transitionTime = 1.0f;
+    AudioComponent* ac = nullptr;
+    float bgmVolume = 1.0f;
+    float AudioVolume = 1.0f;
+    bool Haptic = true;
+    int32_t adFloorTimes = Config::BeginAdFloorTimes;
+    int32_t adAllTimes = Config::BeginAdAllTimes;
+    int32_t adRebornTimes = Config::BeginAdRebornTimes;
+    platform::DateTime rankfreshTime = platform::DateTime::MinValue();
+    std::optional<platform::BackendUser> user;
+    platform::DateTime startTime;
+    int32_t beginScore = 0;
+    static GameMain* gameMainIns;
+
+    static GameMain* GetGameMain() { return gameMainIns; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // The run.
+    void GoStartUI();
+    void CheckSave();
+    void StartGame();
+    void StartGameWithSave();
+    void GoGameOver();
+    void OpenReborn();
+    void GiveUpReborn();
+    void ReStart();
+    void SaveGame();
+    // The next-floor sequence; the staircase runs it after setting onLoad.
+    engine::Routine NextLevel();
+    void SetOnLoad(bool flag) { onLoad = flag; }
+    void ADReward(const Notification& n);
+    void ADRewardReborn(const Notification& n);
+
+    // Sound and settings.
+    void PlayBGM(const std::string& name);
+    void PlayAudio(const std::string& name);
+    void SetAudioOnOff(bool disabled);
+    void SetBGMOnOff(bool disabled);
+    void SetHapticOnOff(bool disabled);
+    void SetButtonLeftRight(bool left);
+    void ButtonSelSound();
+
+    // Step requests from the on-screen buttons.
+    void ButtonUp(bool isAttack);
+    void ButtonDown(bool isAttack);
+    void ButtonLeft(bool isAttack);
+    void ButtonRight(bool isAttack);
+
+    // Settlement and score.
+    int32_t scc() const;
+    void settlement();
+    int GetHighScore() const;
+    bool IsNewHighScore(int value);
+    void ReportScore(int value);
+    void reportToServer(const std::string& str);
+
+    // The back-end at launch.
+    void CheckServer();
+    void GetUser();
+
+    Services& GetServices() const { return *services_; }
+
+private:
+    engine::Routine StartEnum();
+    engine::Routine StartSaveEnum();
+    engine::Routine NextFinish();
+    engine::Routine GameOver();
+    engine::Routine GameOverRebornUI();
+    engine::Routine ReStartEnum();
+    void KeyboardStep();
+    void RepeatWalk(Config::Dir dir);
+    void ButtonStep(Config::Dir dir, bool isAttack);
+    void PostStep(Config::Dir dir, bool isAttack);
+    void ResetAdCounters();
+    void FireTransition(const std::string& trigger);
+    bool CanContinueSave() const;
+    void HandOverScore(int32_t value);
+    void FindUserAndProbe();
+    void SaveProbe();
+    void ShowStartOrSignUp();
+    void GoOffline();
+    static void Show(engine::Node* node, bool shown);
+    static void SetLabel(engine::Text* label, const std::string& text);
+
+    Services* services_;
+};
+
+}  // namespace Game

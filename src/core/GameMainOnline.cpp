@@ -1,0 +1,81 @@
+#include <optional>
+
+#include "core/GameMain.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+
+namespace Game {
+
+namespace {
+
+using platform::BackendError;
+using platform::BackendUser;
+
+platform::BackendClient& Backend() { return Services::Current().backend; }
+
+}  // namespace
+
+// Connect, look the device's user up, and save a probe to prove the service answers. Every
+// answer may come after this object is gone, hence the weak references.
+void GameMain::CheckServer() {
+    engine::Ref<GameMain> self(this);
+    Backend().Initialize(Services::Current().settings.backend,
+                         [self](std::optional<BackendError> error) {
+                             if (!self) return;
+                             if (error) return self->GoOffline();
+                             self->FindUserAndProbe();
+                         });
+}
+
+void GameMain::FindUserAndProbe() {
+    engine::Ref<GameMain> self(this);
+    Backend().CurrentUser(
+        [self](std::optional<BackendError> error, std::optional<BackendUser> found) {
+            if (!self) return;
+            if (error) return self->GoOffline();
+            self->user = std::move(found);
+            self->SaveProbe();
+        });
+}
+
+void GameMain::SaveProbe() {
+    const std::string words = user ? "Hello " + user->username : "Hello new!";
+    engine::Ref<GameMain> self(this);
+    Backend().SaveObject("TestObject", {{"words", words}},
+                         [self](std::optional<BackendError> error) {
+                             if (!self) return;
+                             // A user found before a failed probe stays; only play goes offline.
+                             if (error) return self->GoOffline();
+                             self->ShowStartOrSignUp();
+                         });
+}
+
+// A new player reaches the start screen only through signing up.
+void GameMain::ShowStartOrSignUp() {
+    if (user) {
+        GoStartUI();
+    } else {
+        Show(loginPanel, true);
+    }
+}
+
+// For the rest of the process: no leaderboard and no score reports.
+void GameMain::GoOffline() {
+    if (buttonRankList) buttonRankList->interactable = false;
+    serverFine = false;
+    engine::Log::Write("[ERROR]链接服务器异常直接进入游戏");
+    GoStartUI();
+}
+
+void GameMain::GetUser() {
+    engine::Ref<GameMain> self(this);
+    Backend().CurrentUser(
+        [self](std::optional<BackendError> error, std::optional<BackendUser> found) {
+            // A failed look-up is left alone: the sign-up that asked opens the start screen itself.
+            if (!self || error) return;
+            self->user = std::move(found);
+            self->ShowStartOrSignUp();
+        });
+}
+
+}  // namespace Game

@@ -1,0 +1,98 @@
+#include <map>
+#include <string>
+
+#include "actors/Player.h"
+#include "core/GameMain.h"
+#include "online/GameCenter.h"
+#include "platform/clock/TimeSpan.h"
+#include "platform/engine/Log.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kHighScoreKey = "highScore";
+
+// Points gained faster than this since the run (or its continuation) began are not believed.
+constexpr int32_t kPlausibleGain = 1900;
+constexpr platform::TimeSpan kPlausibleAfter{20 * platform::TimeSpan::kTicksPerMinute};
+
+platform::Preferences& Prefs() { return Services::Current().prefs; }
+
+std::string Times(int32_t count) { return "x" + std::to_string(count); }
+
+}  // namespace
+
+int32_t GameMain::scc() const {
+    const Player& hero = *Player::GetPlayer();
+    // Every third floor is worth a point more than the one before.
+    int32_t depthBonus = 0;
+    for (int32_t i = 0; i <= hero.floor; ++i) depthBonus += i / 3;
+    return hero.enemyNum + 10 * hero.gemNum + 5 * hero.floor - 5 + depthBonus;
+}
+
+void GameMain::settlement() {
+    const int32_t value = scc();
+    const Player& hero = *Player::GetPlayer();
+    SetLabel(score, "SCORE:" + std::to_string(value));
+    SetLabel(gem, Times(hero.gemNum));
+    SetLabel(floor, Times(hero.floor - 1));
+    SetLabel(enemyNum, Times(hero.enemyNum));
+    if (value > 0) HandOverScore(value);
+
+    const bool isNew = IsNewHighScore(value);
+    Show(newHigh, isNew);
+    if (isNew) {
+        SetLabel(highScore, "HIGH SCORE:" + std::to_string(value));
+        // The leaderboard list reloads the next time it opens.
+        rankfreshTime = platform::DateTime::MinValue();
+    }
+    Show(gameOverPanel, true);
+}
+
+void GameMain::HandOverScore(int32_t value) {
+    const platform::TimeSpan elapsed = Services::Current().clock.Now() - startTime;
+    if (value - beginScore <= kPlausibleGain || elapsed >= kPlausibleAfter) {
+        ReportScore(value);
+        if (GameCenter* center = GameCenter::GetGameCenter()) center->ReportScore(value);
+        return;
+    }
+    // Nobody to name when no back-end user is signed in.
+    if (!user) return;
+    reportToServer("Cheat! score:" + std::to_string(value) + " " + elapsed.ToString() +
+                   " Name:" + user->username);
+}
+
+int GameMain::GetHighScore() const {
+    return Prefs().HasKey(kHighScoreKey) ? Prefs().GetInt(kHighScoreKey) : 0;
+}
+
+// Equal is not new; the first settlement on a device always is, whatever the score.
+bool GameMain::IsNewHighScore(int value) {
+    if (Prefs().HasKey(kHighScoreKey) && Prefs().GetInt(kHighScoreKey) >= value) return false;
+    Prefs().SetInt(kHighScoreKey, value);
+    return true;
+}
+
+void GameMain::ReportScore(int value) {
+    // Online play always has a user; without one there is no entry to update.
+    if (!serverFine || !user) return;
+    if (value != scc()) {
+        reportToServer("Cheat! score:" + std::to_string(value) + " Name:" + user->username);
+        return;
+    }
+    const std::map<std::string, double> statistics{{"world_allTime", static_cast<double>(value)}};
+    Services::Current().backend.UpdateStatistics(
+        *user, statistics, false, [](std::optional<platform::BackendError> error) {
+            // Not retried and not kept for later.
+            if (error) engine::Log::Write("[ERROR]排行榜成绩上报出错");
+        });
+}
+
+void GameMain::reportToServer(const std::string& str) {
+    // A report that does not arrive is simply lost.
+    Services::Current().backend.SaveObject("ServerReport", {{"words", str}},
+                                           [](std::optional<platform::BackendError>) {});
+}
+
+}  // namespace Game

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/audio/AudioMiddleware.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/clock/Clock.h"
+#include "platform/gameservice/GameService.h"
+#include "platform/storage/FileStore.h"
+#include "platform/storage/Preferences.h"
+
+namespace Game {
+
+// What identifies a build and a run to its surroundings; supplied by settings, never literals
+// in the game code.
+struct Settings {
+    std::optional<uint64_t> seed;  // both gameplay streams; from the clock when absent
+    std::string dataFolder;        // per-application data folder, without trailing slash
+    std::string saveSalt = "dUnGe0n-S4l";  // mixed into the save file's digest
+    platform::BackendConfig backend;
+    std::string signUpPassword = "000000";
+};
+
+// The outside world as the game sees it: one implementation of each platform interface.
+// The desktop game, the CLI and the tests each hand their own set to the scene.
+struct Services {
+    platform::Preferences& prefs;
+    platform::FileStore& files;
+    platform::Clock& clock;
+    platform::AudioMiddleware& audio;
+    platform::BackendClient& backend;
+    platform::GameService& gameService;
+    Settings settings;
+
+    // The set the current scene was built with (BuildScene sets it).
+    static Services& Current();
+    static void SetCurrent(Services* services);
+};
+
+}  // namespace Game

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/Config.h"
+#include "core/NotificationCenter.h"
+#include "dungeon/Room.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Template.h"
+
+namespace Game {
+
+class DungeonObjBase;
+class Ground;
+class Player;
+struct SaveData;
+
+// The owner of the current floor: what stands in every cell, the distance field towards the
+// hero, the tiles and the grid objects, the layout generator and the floor's random generator.
+class MapControler : public engine::Component {
+public:
+    static MapControler* mapIns;
+    static engine::Node* objectRoot;
+
+    engine::Template ObjGround, ObjCoin, ObjEnemy, ObjShop, ObjStaircase, ObjItem;
+    int32_t MAX_I = Config::MAX_I;
+    int32_t MAX_J = Config::MAX_J;
+    std::vector<int32_t> MAP;          // [i * MAX_J + j]; empty until the first floor
+    std::vector<int32_t> MAPDistance;  // same layout; empty until the first hero step
+    std::vector<Room> roomList;
+    std::vector<Ground*> groundList;
+    std::unordered_map<int32_t, DungeonObjBase*> objMap;
+    std::unordered_map<int32_t, Ground*> groundMap;
+    Config::Dir oldDir = Config::Dir::L;
+    Config::Dir curDir = Config::Dir::L;
+    int32_t cur_i = 0, cur_j = 0;
+    int32_t start_i = 0, start_j = 0;
+    engine::Rng random;
+    int32_t heartShopSpawn = 0, demageShopSpawn = 0, starShopSpawn = 0, slowShopSpawn = 0,
+            quietShopSpawn = 0, bankShopSpawn = 0, gemShopSpawn = 0;
+    int32_t coinCount = 0;
+    int32_t curEnemyLastCount = 0;
+    int32_t addEnemyCount = 0;
+
+    static MapControler* GetMapControler() { return mapIns; }
+    static engine::Node* GetObjectRoot() { return objectRoot; }
+    static int32_t Key(int i, int j) { return j + i * Config::MAX_J; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Grid contents.
+    Config::RoomType GetRoomType(int i, int j) const;
+    void SetMapData(int i, int j, Config::RoomType rt);
+    bool IsCoin(int i, int j) const;
+    bool IsStair(int i, int j) const;
+    bool IsGround(int i, int j) const;
+    bool CanWalk(int i, int j) const;
+    bool EnemyCanWalk(int i, int j) const;
+    void GridSet(int i, int j, int32_t v);
+    bool GetPosCanShot(int i, int j) const;
+    bool InGrid(int i, int j) const { return i >= 0 && j >= 0 && i < MAX_I && j < MAX_J; }
+
+    // Object and tile tables.
+    void SetObjectMap(int i, int j, DungeonObjBase* obj);
+    DungeonObjBase* GetObjectFromMap(int i, int j) const;
+    DungeonObjBase* GetObjectFromMapByKey(int32_t key) const;
+    void SetGroundMap(int i, int j, Ground* g);
+    Ground* GetGroundFromMap(int i, int j) const;
+    Ground* GetGroundByIndex(int index) const;
+    Room& GetRoom(int index);
+
+    // Distances.
+    void SetDistance(int i, int j, int32_t dis);
+    int32_t GetDistance(int i, int j) const;
+
+    Config::Dir GetRandDir();
+
+    // Floors.
+    void FirstLevel();
+    void NextLevel();
+    void LoadSave();
+    void InitMapWithSave(const SaveData& data);
+    void ClearFloor();
+
+    // Layout generation.
+    void InitMap();
+    void BuildRoom(int i, int j, int w, int h);
+    void AddRoom(int x, int y, int w, int h, int corridor);
+    void SetCurGenPos(int index, int max);
+    void BuildNewCorridor();
+    void BuildNewRoom();
+    void CreateOneRoom(int i, int j, int wait);
+    void CreateRoom(int i, int j, int r, int wait);
+    // Creates the tile of a floor cell and enters it in every table (layout, carving, restore).
+    Ground& PlaceGround(int i, int j, int wait);
+
+    // Population and timed spawns.
+    bool CanSpawnSnake(int x, int y, int len) const;
+    void AddEnemySnake();
+    void AddStaircase();
+    void AddCoin();
+    void InitShopSpawn();
+    void AddShop();
+    void AddItems();
+    void AddEnemy();
+    void AddEnemy(int i, int j);
+    void AddOneEnemy();
+    void AddEnemySplit(int hp, int x, int y);
+    void AddCoinDrop(int spawnCount, int x, int y);
+    void MoveKeyDown(const Notification& n);
+
+    // Distance field, shots and blasts.
+    void GenerateDis();
+    std::optional<std::pair<int, int>> Shot(Config::Dir dir);
+    void Boom(int i, int j);
+
+    // Creates a grid object from a template under the object root and enters it at (i, j)
+    // with the given cell content; the caller then positions it (SetPos and friends).
+    template <class T>
+    T& Spawn(const engine::Template& tmpl, int i, int j, Config::RoomType content);
+
+private:
+    engine::Node& CreateUnderObjectRoot(const engine::Template& tmpl);
+    // The bookkeeping of the floor being built, emptied before every build.
+    void ResetFloorRecords();
+    // Clears the floor, resets the counters and the hero (ReBorn or NewLevel) and builds anew.
+    void BuildFreshFloor(void (Player::*resetHero)());
+    // Generation in pieces: the random walk, the tiles of every floor cell, the population.
+    void LayOut();
+    void StartBranch();
+    void TurnCorridor();
+    int DrawSide();
+    int PlaceTiles();
+    // Visits the cells of the grid within Manhattan distance r of (i, j), column by column.
+    void ForEachInDiamond(int i, int j, int r, const std::function<void(int, int)>& visit) const;
+    // Opens a rock cell as floor whose tile counts as fully seen (blasts and diamonds).
+    void OpenSeenCell(int i, int j, int wait);
+    bool Populate(bool keepUnfit);
+    // A random tile whose cell fits, or null when none turned up in a bounded number of draws.
+    template <class Fits>
+    Ground* DrawTile(Fits fits);
+    void Unfit(const char* rule) { unfitRule_ = rule; }
+    std::string unfitRule_;  // the placement rule that found no cell on this build, if any
+    int32_t& Cell(std::vector<int32_t>& grid, int i, int j) { return grid[static_cast<size_t>(i * MAX_J + j)]; }
+    int32_t Cell(const std::vector<int32_t>& grid, int i, int j) const { return grid[static_cast<size_t>(i * MAX_J + j)]; }
+};
+
+template <class T>
+T& MapControler::Spawn(const engine::Template& tmpl, int i, int j, Config::RoomType content) {
+    engine::Node& node = CreateUnderObjectRoot(tmpl);
+    T& obj = *node.GetComponent<T>();
+    SetMapData(i, j, content);
+    SetObjectMap(i, j, &obj);
+    return obj;
+}
+
+}  // namespace Game

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioMiddleware.h"
+
+namespace platform {
+
+// The audio middleware without a sound card: every instance keeps the time line its sound would
+// have on the given clock, so the game sees sounds start, play out and stop as it would with
+// real ones. It also keeps what tests want to hear about: what was started and how loud.
+//
+// Time line of one instance: Stopped until Start; Starting while the clock has not moved since
+// Start; Playing until the sound's length has been heard (paused time does not count); then
+// Stopped. Start again plays it from the beginning. Stop(Immediate) stops at once;
+// Stop(AllowFadeout) is Stopping for kFadeOutSeconds of the clock, then Stopped. Release
+// forgets the instance: its handle is no longer valid and every call on it fails.
+class HeadlessAudio : public AudioMiddleware {
+public:
+    // A length for sounds that never end by themselves (music loops).
+    static constexpr double kLooping = std::numeric_limits<double>::infinity();
+    static constexpr double kDefaultLength = 0.5;
+    static constexpr double kFadeOutSeconds = 0.1;
+
+    struct Started {
+        std::string path;
+        float volume;  // follows SetVolume until the instance is started again or released
+    };
+
+    // `now` reads the engine clock in seconds; `lengths` gives the length of a sound by event
+    // path, and paths not in it last `defaultLength`.
+    explicit HeadlessAudio(std::function<double()> now, std::map<std::string, double> lengths = {},
+                           double defaultLength = kDefaultLength);
+
+    EventInstance CreateInstance(const std::string& eventPath) override;
+    bool Start(EventInstance e) override;
+    bool Stop(EventInstance e, StopMode mode) override;
+    bool Release(EventInstance e) override;
+    bool SetVolume(EventInstance e, float volume) override;
+    bool SetPaused(EventInstance e, bool paused) override;
+    bool SetParameter(EventInstance e, const std::string& name, float value) override;
+    bool Set3DPosition(EventInstance e, engine::Vec3 position) override;
+    PlaybackState GetPlaybackState(EventInstance e) const override;
+    bool IsValid(EventInstance e) const override;
+
+    // What a valid instance holds; defaults for an invalid handle.
+    std::string Path(EventInstance e) const;
+    float Volume(EventInstance e) const;
+    bool Paused(EventInstance e) const;
+    std::optional<float> Parameter(EventInstance e, const std::string& name) const;
+    std::optional<engine::Vec3> Position(EventInstance e) const;
+
+    // Every Start, oldest first.
+    const std::vector<Started>& History() const { return history_; }
+    int Count(const std::string& path) const;
+    // The volume of the latest start of `path`, if it was ever started.
+    std::optional<float> LastVolume(const std::string& path) const;
+    void ClearHistory();
+    // Instances created and not yet released.
+    int LiveInstances() const { return static_cast<int>(instances_.size()); }
+
+private:
+    static constexpr size_t kNoEntry = std::numeric_limits<size_t>::max();
+    enum class Phase { Idle, Running, FadingOut };
+
+    struct Instance {
+        std::string path;
+        double length;
+        float volume = 1;
+        bool paused = false;
+        std::map<std::string, float> parameters;
+        std::optional<engine::Vec3> position;
+        Phase phase = Phase::Idle;
+        double startedAt = 0;
+        double heardBefore = 0;  // seconds heard before the current unpaused stretch
+        double stretchFrom = 0;  // clock at which the current unpaused stretch began
+        double fadeEndsAt = 0;
+        size_t historyEntry = kNoEntry;
+    };
+
+    Instance* Find(EventInstance e);
+    const Instance* Find(EventInstance e) const;
+    static double Heard(const Instance& in, double now);
+    double LengthOf(const std::string& path) const;
+
+    std::function<double()> now_;
+    std::map<std::string, double> lengths_;
+    double defaultLength_;
+    uint32_t nextId_ = 1;  // 0 is the empty handle
+    std::unordered_map<uint32_t, Instance> instances_;
+    std::vector<Started> history_;
+};
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct BackendError {
+    int code = 0;
+    std::string message;
+};
+
+struct BackendUser {
+    std::string objectId;
+    std::string username;
+};
+
+struct BackendConfig {
+    std::string appId;
+    std::string appKey;
+    std::string server;
+};
+
+struct LeaderboardEntry {
+    int rank = 0;  // counted from 0
+    BackendUser user;
+    double value = 0;
+};
+
+struct LeaderboardQuery {
+    std::string statistic;
+    std::string memberType;
+    int version = -1;
+    int skip = 0;
+    int limit = 100;
+    std::vector<std::string> selectKeys;
+};
+
+// The cloud back-end client: users, saved objects, user statistics and leaderboards. Every
+// answer is delivered on the frame thread; an error carries the service's code and message.
+class BackendClient {
+public:
+    using Done = std::function<void(std::optional<BackendError>)>;
+    using UserDone = std::function<void(std::optional<BackendError>, std::optional<BackendUser>)>;
+    using EntriesDone =
+        std::function<void(std::optional<BackendError>, std::vector<LeaderboardEntry>)>;
+
+    virtual ~BackendClient() = default;
+    virtual void Initialize(const BackendConfig& config, Done done) = 0;
+    virtual void CurrentUser(UserDone done) = 0;
+    virtual void SaveObject(const std::string& className,
+                            const std::map<std::string, std::string>& fields, Done done) = 0;
+    virtual void SignUp(const std::string& username, const std::string& password, Done done) = 0;
+    virtual void UpdateStatistics(const BackendUser& user,
+                                  const std::map<std::string, double>& statistics, bool overwrite,
+                                  Done done) = 0;
+    virtual void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) = 0;
+    virtual void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) = 0;
+};
+
+// The client of a build with no back-end configured: every call fails at once.
+class NoBackend final : public BackendClient {
+public:
+    void Initialize(const BackendConfig&, Done done) override { done(Offline()); }
+    void CurrentUser(UserDone done) override { done(Offline(), std::nullopt); }
+    void SaveObject(const std::string&, const std::map<std::string, std::string>&,
+                    Done done) override {
+        done(Offline());
+    }
+    void SignUp(const std::string&, const std::string&, Done done) override { done(Offline()); }
+    void UpdateStatistics(const BackendUser&, const std::map<std::string, double>&, bool,
+                          Done done) override {
+        done(Offline());
+    }
+    void LeaderboardResults(const LeaderboardQuery&, EntriesDone done) override {
+        done(Offline(), {});
+    }
+    void LeaderboardAroundUser(const LeaderboardQuery&, EntriesDone done) override {
+        done(Offline(), {});
+    }
+
+private:
+    static BackendError Offline() { return {-1, "no back-end configured"}; }
+};
+
+}  // namespace platform

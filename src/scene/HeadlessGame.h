@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/Services.h"
+#include "platform/audio/HeadlessAudio.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/clock/Clock.h"
+#include "platform/engine/Scene.h"
+#include "platform/gameservice/GameService.h"
+#include "platform/storage/DiskFileStore.h"
+#include "platform/storage/Preferences.h"
+#include "scene/SceneBuilder.h"
+
+namespace Game {
+
+// Local time that runs with the game clock from a fixed moment, so that a headless run is a
+// pure function of its seed and inputs.
+class SceneClock final : public platform::Clock {
+public:
+    static constexpr platform::DateTime kStart{638'000'000'000'000'000LL};
+    explicit SceneClock(const engine::Scene& scene) : scene_(scene) {}
+    platform::DateTime Now() const override;
+
+private:
+    const engine::Scene& scene_;
+};
+
+// The whole game without a window: headless services, the scene built on them.
+class HeadlessGame {
+public:
+    struct Options {
+        uint64_t seed = 1;
+        std::string dataFolder;      // must exist; the save file and preferences live here
+        bool persistentPrefs = false;  // prefs.json in the data folder, else kept in memory
+        // Services the caller wants to provide instead of the headless defaults.
+        platform::Clock* clock = nullptr;
+        platform::Preferences* prefs = nullptr;
+        platform::BackendClient* backend = nullptr;
+        platform::GameService* gameService = nullptr;
+    };
+
+    explicit HeadlessGame(const Options& options);
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    engine::Scene& GetScene() { return *scene_; }
+    const SceneRefs& Refs() const { return refs_; }
+    Services& GetServices() { return *services_; }
+    platform::HeadlessAudio& Audio() { return *audio_; }
+
+private:
+    // Destroyed first (see the destructor): its objects still reach the services while they die.
+    std::unique_ptr<engine::Scene> scene_;
+    SceneClock sceneClock_;
+    std::unique_ptr<platform::Preferences> ownPrefs_;
+    platform::DiskFileStore files_;
+    std::unique_ptr<platform::HeadlessAudio> audio_;
+    platform::NoBackend noBackend_;
+    platform::NoGameService noGameService_;
+    std::unique_ptr<Services> services_;
+    SceneRefs refs_;
+};
+
+}  // namespace Game

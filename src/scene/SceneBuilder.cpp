@@ -1,0 +1,263 @@
+#include "scene/SceneBuilder.h"
+
+#include "actors/Player.h"
+#include "core/ButtonDown.h"
+#include "core/GameCameraManager.h"
+#include "core/GameMain.h"
+#include "dungeon/MapControler.h"
+#include "online/GameCenter.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/RectTransform.h"
+#include "presentation/AnimatorChoose.h"
+#include "presentation/AudioComponent.h"
+#include "scene/Templates.h"
+#include "scene/UiKit.h"
+
+namespace Game {
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+namespace pal = ui::palette;
+
+uint64_t SeedFrom(const Services& services) {
+    if (services.settings.seed) return *services.settings.seed;
+    return static_cast<uint64_t>(services.clock.Now().Ticks());
+}
+
+// The hero: its sprite, animation and aiming pose live on the "visual" child.
+Player& BuildHero(engine::Scene& scene) {
+    Node& node = scene.CreateNode("Player");
+    auto& hero = node.AddComponent<Player>();
+    Node& visual = AddVisual(node, "hero");
+    visual.AddComponent<AnimatorChoose>().playAniName = "playerb";
+    hero.ObjBullet = BulletTemplate();
+    return hero;
+}
+
+MapControler& BuildMap(engine::Scene& scene) {
+    auto& map = scene.CreateNode("MapControler").AddComponent<MapControler>();
+    map.ObjGround = GroundTemplate();
+    map.ObjCoin = CoinTemplate();
+    map.ObjEnemy = EnemyTemplate();
+    map.ObjShop = ShopTemplate();
+    map.ObjStaircase = StaircaseTemplate();
+    map.ObjItem = ItemTemplate();
+    return map;
+}
+
+// One cluster of on-screen controls: the four directions on one side, the attack button on
+// the other. The left-hand layout mirrors the right-hand one.
+Node& BuildControls(Node& canvas, const char* name, bool left) {
+    Node& cluster = ui::FullScreen(canvas, name);
+    const float side = left ? 0.0f : 1.0f;
+    const float mirror = left ? 1.0f : -1.0f;
+    const Vec2 anchor{side, 0};
+    const float cx = mirror * 250, cy = 290, step = 165, size = 150;
+    struct Pad {
+        const char* name;
+        float dx, dy;
+        const char* sprite;
+    };
+    const Pad pads[] = {{"ButtonUp", 0, step, "arrowUp"},
+                        {"ButtonDown", 0, -step, "arrowDown"},
+                        {"ButtonLeft", -step, 0, "arrowLeft"},
+                        {"ButtonRight", step, 0, "arrowRight"}};
+    for (const Pad& p : pads) {
+        Node& b = ui::Element(cluster, p.name, anchor, {cx + p.dx, cy + p.dy}, {size, size});
+        ui::Fill(b, pal::kControl, p.sprite);
+        b.AddComponent<ButtonDown>();
+    }
+    Node& attack = ui::Element(cluster, "ButtonAttack", {1 - side, 0}, {-mirror * 220, 260},
+                               {230, 230});
+    ui::Fill(attack, pal::kControl, "attack");
+    attack.AddComponent<ButtonDown>();
+    return cluster;
+}
+
+void BuildHud(Node& canvas, Player& hero) {
+    Node& hud = ui::FullScreen(canvas, "HUD");
+    Node& bar = ui::Element(hud, "TopBar", {0.5f, 1}, {0, 0}, {1080, 250}, {0.5f, 1});
+    ui::Fill(bar, pal::kBar);
+    hero.textFloor = &ui::Label(bar, "textFloor", "FLOOR 1", 56, {0.5f, 1}, {0, -56}, {500, 80});
+    hero.textFloor->color = pal::kGold;
+    hero.textFloor->bold = true;
+
+    Node& purse = ui::Element(bar, "panelBullet", {0, 1}, {40, -150}, {104, 73}, {0, 0.5f});
+    purse.SetLocalScale({2, 2, 1});
+    ui::Fill(purse, pal::kPanel, "purse");
+    hero.panelBullet = purse.GetComponent<engine::RectTransform>();
+    Node& coins = ui::Element(purse, "imageBullet", {0, 0.5f}, {4, 0}, {15, 17}, {0, 0.5f});
+    // The coin bar is drawn in coin units: 5 wide per coin, scaled to the purse's 19.265 slots.
+    coins.SetLocalScale({3.853f, 3.853f, 1});
+    ui::Fill(coins, pal::kGold, "coinBar");
+    hero.imageBullet = coins.GetComponent<engine::RectTransform>();
+    hero.textCurHp = &ui::Label(bar, "textCurHp", "3/5", 44, {0, 1}, {330, -150}, {160, 70},
+                                engine::TextAlign::MiddleLeft);
+
+    struct Stat {
+        const char* name;
+        const char* icon;
+        engine::Text** field;
+    };
+    const Stat stats[] = {{"textAtk", "iconAtk", &hero.textAtk},
+                          {"textLight", "iconLight", &hero.textLight},
+                          {"textBank", "iconBank", &hero.textBank},
+                          {"textTime", "iconTime", &hero.textTime},
+                          {"textGem", "iconGem", &hero.textGem}};
+    float x = 560;
+    for (const Stat& s : stats) {
+        Node& icon = ui::Element(bar, std::string(s.icon), {0, 1}, {x, -150}, {54, 54});
+        ui::Fill(icon, engine::Color::White(), s.icon);
+        *s.field = &ui::Label(bar, s.name, "0", 38, {0, 1}, {x + 52, -150}, {56, 60},
+                              engine::TextAlign::MiddleLeft);
+        x += 100;
+    }
+    Node& magnet = ui::Element(bar, "ItemMagnet", {1, 1}, {-60, -56}, {70, 70});
+    ui::Fill(magnet, engine::Color::White(), "magnet");
+    magnet.SetActive(false);
+    hero.ItemMagnet = &magnet;
+}
+
+Node& Screen(Node& canvas, const char* name, bool shown) {
+    Node& panel = ui::FullScreen(canvas, name);
+    ui::PanelFill(panel, pal::kPanel);
+    panel.SetActive(shown);
+    return panel;
+}
+
+void BuildStartScreen(Node& canvas, GameMain& game) {
+    Node& start = Screen(canvas, "gameStartPanel", false);
+    game.gameStartPanel = &start;
+    auto& title = ui::Label(start, "title", "COIN DUNGEON", 110, {0.5f, 1}, {0, -360}, {1000, 160});
+    title.color = pal::kGold;
+    title.bold = true;
+    ui::Label(start, "subtitle", "金币就是生命，也是子弹", 44, {0.5f, 1}, {0, -480}, {1000, 80});
+    game.highScore = &ui::Label(start, "highScore", "HIGH SCORE:0", 48, {0.5f, 1}, {0, -600},
+                                {800, 80});
+    ui::MakeButton(start, "StartButton", "开始冒险", {0.5f, 0.5f}, {0, 120}, {560, 150}, [&game] {
+        game.ButtonSelSound();
+        game.CheckSave();
+    });
+    game.buttonRankList = &ui::MakeButton(start, "RankButton", "排行榜", {0.5f, 0.5f}, {-150, -70},
+                                          {260, 110}, [&game] { game.ButtonSelSound(); });
+    game.buttonGameCenter = &ui::MakeButton(start, "GameCenterButton", "Game Center",
+                                            {0.5f, 0.5f}, {150, -70}, {260, 110},
+                                            [&game] { game.ButtonSelSound(); });
+    game.contrlTog = &ui::MakeToggle(start, "contrlTog", "左手操作", {0.5f, 0.5f}, {0, -230},
+                                     [&game](bool on) { game.SetButtonLeftRight(on); });
+    game.contrlTog->SetIsOnWithoutNotify(false);
+    ui::MakeToggle(start, "SoundToggle", "音效", {0.5f, 0.5f}, {0, -350},
+                   [&game](bool on) { game.SetAudioOnOff(!on); });
+    ui::MakeToggle(start, "MusicToggle", "音乐", {0.5f, 0.5f}, {0, -470},
+                   [&game](bool on) { game.SetBGMOnOff(!on); });
+    ui::MakeToggle(start, "HapticToggle", "震动", {0.5f, 0.5f}, {0, -590},
+                   [&game](bool on) { game.SetHapticOnOff(!on); });
+}
+
+void BuildDialogs(Node& canvas, GameMain& game) {
+    Node& save = Screen(canvas, "loadSaveCanvas", false);
+    game.loadSaveCanvas = &save;
+    ui::Label(save, "question", "继续上次的冒险？", 60, {0.5f, 0.5f}, {0, 260}, {900, 120});
+    ui::MakeButton(save, "NewRunButton", "新的冒险", {0.5f, 0.5f}, {0, -120}, {520, 140},
+                   [&game, &save] {
+                       game.ButtonSelSound();
+                       save.SetActive(false);
+                       game.StartGame();
+                   });
+
+    Node& reborn = Screen(canvas, "rebornCanvas", false);
+    game.rebornCanvas = &reborn;
+    ui::Label(reborn, "question", "看一段广告，满血复活？", 56, {0.5f, 0.5f}, {0, 300}, {960, 120});
+    ui::MakeButton(reborn, "GiveUpButton", "放弃", {0.5f, 0.5f}, {0, -160}, {420, 130},
+                   [&game, &reborn] {
+                       game.ButtonSelSound();
+                       reborn.SetActive(false);
+                       game.GiveUpReborn();
+                   });
+
+    Node& over = Screen(canvas, "gameOverPanel", false);
+    game.gameOverPanel = &over;
+    auto& heading = ui::Label(over, "heading", "GAME OVER", 100, {0.5f, 1}, {0, -340}, {1000, 150});
+    heading.color = pal::kGold;
+    heading.bold = true;
+    game.score = &ui::Label(over, "score", "SCORE:0", 64, {0.5f, 1}, {0, -520}, {900, 100});
+    game.gem = &ui::Label(over, "gem", "x0", 52, {0.5f, 1}, {-250, -680}, {240, 90});
+    game.floor = &ui::Label(over, "floor", "x0", 52, {0.5f, 1}, {0, -680}, {240, 90});
+    game.enemyNum = &ui::Label(over, "enemyNum", "x0", 52, {0.5f, 1}, {250, -680}, {240, 90});
+    Node& badge = ui::Element(over, "newHigh", {0.5f, 1}, {0, -820}, {420, 90});
+    ui::Fill(badge, pal::kGold, "badge");
+    ui::Label(badge, "label", "NEW HIGH!", 48, {0.5f, 0.5f}, {0, 0}, {420, 90}).color =
+        pal::kButtonText;
+    badge.SetActive(false);
+    game.newHigh = &badge;
+    ui::MakeButton(over, "RestartButton", "再来一次", {0.5f, 0.5f}, {0, -300}, {520, 140},
+                   [&game] {
+                       game.ButtonSelSound();
+                       game.ReStart();
+                   });
+
+    Node& login = Screen(canvas, "loginPanel", false);
+    game.loginPanel = &login;
+    ui::Label(login, "prompt", "给你的冒险者起个名字", 56, {0.5f, 0.5f}, {0, 300}, {960, 100});
+    Node& field = ui::Element(login, "input", {0.5f, 0.5f}, {0, 140}, {760, 120});
+    ui::Fill(field, pal::kBar, "field");
+    field.AddComponent<engine::InputField>().placeholder = "名字";
+    ui::Label(login, "errorText", "", 40, {0.5f, 0.5f}, {0, 20}, {900, 80}).color =
+        engine::Color{1, 0.45f, 0.4f, 1};
+    ui::MakeButton(login, "SignUpButton", "注册", {0.5f, 0.5f}, {0, -140}, {420, 130}, {});
+}
+
+void BuildLoadingCover(Node& canvas, GameMain& game) {
+    Node& cover = ui::FullScreen(canvas, "loading");
+    ui::PanelFill(cover, pal::kCover);
+    Node& transition = ui::FullScreen(cover, "transition");
+    game.transition = &transition.AddComponent<engine::Animator>();
+    game.loading = &cover;
+    cover.SetActive(false);
+}
+
+}  // namespace
+
+SceneRefs BuildScene(engine::Scene& scene, Services& services) {
+    Services::SetCurrent(&services);
+    uint64_t seed = SeedFrom(services);
+    scene.Random() = engine::Rng(seed, 0x9e3779b97f4a7c15ULL);
+    scene.Cosmetic() = engine::Rng(services.clock.Now().Ticks() ^ seed, 0x2545f4914f6cdd1dULL);
+
+    SceneRefs refs;
+    // Objects whose subscriptions must come first, in this order.
+    Node& gameNode = scene.CreateNode("GameMain");
+    refs.game = &gameNode.AddComponent<GameMain>(services);
+    gameNode.AddComponent<AudioComponent>(services.audio);
+    refs.hero = &BuildHero(scene);
+    refs.map = &BuildMap(scene);
+    Node& rig = scene.CreateNode("CameraRig");
+    refs.camera = &rig.AddComponent<GameCameraManager>();
+    scene.CreateNode("GameCenter").AddComponent<GameCenter>();
+
+    scene.CreateNode("ObjectRoot");
+    Node& cameraNode = scene.CreateNode("Camera", &rig);
+    cameraNode.AddComponent<engine::Camera>();
+    refs.camera->shakeNode = &cameraNode;
+    refs.camera->_target = &refs.hero->GetNode();
+    rig.SetLocalPosition({0, 0, -12});
+
+    Node& canvas = scene.CreateNode("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    refs.canvas = &canvas;
+    GameMain& game = *refs.game;
+    BuildHud(canvas, *refs.hero);
+    game.rightButton = &BuildControls(canvas, "rightButton", false);
+    game.leftButton = &BuildControls(canvas, "leftButton", true);
+    game.leftButton->SetActive(false);
+    BuildStartScreen(canvas, game);
+    BuildDialogs(canvas, game);
+    BuildLoadingCover(canvas, game);
+    return refs;
+}
+
+}  // namespace Game

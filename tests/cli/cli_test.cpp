@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Cli.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result Invoke(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int status = cli::RunCli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+}  // namespace
+
+TEST(CliFloor, SameSeedSameFloorOtherSeedOtherFloor) {
+    Result a = Invoke({"floor", "--seed", "7"});
+    Result b = Invoke({"floor", "--seed", "7"});
+    Result c = Invoke({"floor", "--seed", "8"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, c.out);
+    auto lines = Lines(a.out);
+    ASSERT_EQ(lines.size(), 64u);
+    int heroes = 0;
+    for (auto& l : lines) {
+        EXPECT_EQ(l.size(), 64u);
+        heroes += static_cast<int>(std::count(l.begin(), l.end(), 'H'));
+    }
+    EXPECT_EQ(heroes, 1);
+    EXPECT_EQ(lines[32][32], 'H');
+}
+
+TEST(CliFloor, DeeperFloorsAreReachedThroughTheStaircaseSequence) {
+    Result r = Invoke({"floor", "--seed", "3", "--floor", "3", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto state = nlohmann::json::parse(r.out);
+    EXPECT_EQ(state["floor"], 3);
+    EXPECT_EQ(state["hero"]["i"], 32);
+    EXPECT_EQ(state["hero"]["j"], 32);
+    EXPECT_EQ(state["state"]["onLoad"], false);
+    EXPECT_TRUE(state["distance"].is_null());
+    EXPECT_EQ(state["map"].size(), 64u);
+    EXPECT_EQ(state["seen"].size(), 64u);
+}
+
+TEST(CliRun, WalksTheHeroAsTheMapAllows) {
+    Result floor = Invoke({"floor", "--seed", "7"});
+    auto grid = Lines(floor.out);
+    // Replay the walk on the printed floor: rock, shops and enemies block.
+    int i = 32, j = 32;
+    for (char k : std::string("RRRDDD")) {
+        int ni = i + (k == 'R'), nj = j + (k == 'D');
+        char c = grid[static_cast<size_t>(nj)][static_cast<size_t>(ni)];
+        if (c != '#' && c != 'S' && c != 'e') i = ni, j = nj;
+    }
+    Result r = Invoke({"run", "--seed", "7", "--keys", "RRRDDD", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto state = nlohmann::json::parse(r.out);
+    EXPECT_EQ(state["hero"]["i"], i);
+    EXPECT_EQ(state["hero"]["j"], j);
+    EXPECT_FALSE(state["distance"].is_null());
+    EXPECT_EQ(state["distance"][j][i], 0);
+}
+
+TEST(CliRun, TracePrintsOneStatePerKey) {
+    Result r = Invoke({"run", "--seed", "5", "--keys", "LR.U", "--format", "json", "--trace"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u);
+    for (auto& l : lines) EXPECT_TRUE(nlohmann::json::parse(l).contains("hero"));
+}
+
+TEST(CliArguments, BadArgumentsExitWithTwoAndUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"dance"},
+        {"floor"},
+        {"floor", "--seed", "seven"},
+        {"floor", "--seed", "7", "--colour", "red"},
+        {"floor", "--seed", "7", "--format", "xml"},
+        {"run", "--seed", "7"},
+        {"run", "--seed", "7", "--keys", "RRX"},
+        {"run", "--seed", "7", "--keys", "R", "--dt", "0"},
+        {"floor", "--seed", "7", "--keys", "R"},
+    };
+    for (const auto& args : cases) {
+        Result r = Invoke(args);
+        std::string joined;
+        for (auto& a : args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find("dungeon-cli: "), std::string::npos);
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        EXPECT_EQ(Lines(r.err).front().find("dungeon-cli: "), 0u);
+    }
+}

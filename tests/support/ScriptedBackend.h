@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/BackendClient.h"
+
+namespace testing_support {
+
+// A back-end that answers at once, as the test told it to, and keeps every request it got.
+class ScriptedBackend final : public platform::BackendClient {
+public:
+    using Error = std::optional<platform::BackendError>;
+
+    struct SavedObject {
+        std::string className;
+        std::map<std::string, std::string> fields;
+    };
+    struct StatisticsUpdate {
+        platform::BackendUser user;
+        std::map<std::string, double> statistics;
+        bool overwrite = true;
+    };
+
+    // The script: what each operation answers.
+    Error initializeError;
+    Error currentUserError;
+    Error saveError;
+    Error statisticsError;
+    std::optional<platform::BackendUser> currentUser;
+
+    // What was asked.
+    std::vector<platform::BackendConfig> initialized;
+    int currentUserCalls = 0;
+    std::vector<SavedObject> saved;
+    std::vector<StatisticsUpdate> statistics;
+
+    static platform::BackendError Fail(std::string message = "unreachable") {
+        return {503, std::move(message)};
+    }
+
+    void Initialize(const platform::BackendConfig& config, Done done) override {
+        initialized.push_back(config);
+        done(initializeError);
+    }
+    void CurrentUser(UserDone done) override {
+        ++currentUserCalls;
+        done(currentUserError, currentUserError ? std::nullopt : currentUser);
+    }
+    void SaveObject(const std::string& className, const std::map<std::string, std::string>& fields,
+                    Done done) override {
+        saved.push_back({className, fields});
+        done(saveError);
+    }
+    void SignUp(const std::string&, const std::string&, Done done) override { done(Fail()); }
+    void UpdateStatistics(const platform::BackendUser& user,
+                          const std::map<std::string, double>& values, bool overwrite,
+                          Done done) override {
+        statistics.push_back({user, values, overwrite});
+        done(statisticsError);
+    }
+    void LeaderboardResults(const platform::LeaderboardQuery&, EntriesDone done) override {
+        done(Fail(), {});
+    }
+    void LeaderboardAroundUser(const platform::LeaderboardQuery&, EntriesDone done) override {
+        done(Fail(), {});
+    }
+
+    std::vector<SavedObject> SavedOf(const std::string& className) const {
+        std::vector<SavedObject> out;
+        for (const SavedObject& s : saved)
+            if (s.className == className) out.push_back(s);
+        return out;
+    }
+};
+
+}  // namespace testing_support
