@@ -4,15 +4,13 @@
 
 #include <atomic>
 #include <cmath>
-#include <map>
 
 #include "StateDump.h"
 #include "core/GameMain.h"
 #include "platform/engine/Log.h"
+#include "scene/KeyScript.h"
 
 namespace cli {
-
-using engine::KeyCode;
 
 Session::Session(const Options& o) : options_(o) {
     engine::Log::SetStderr(false);
@@ -47,10 +45,7 @@ int Session::FramesFor(double seconds) const {
     return std::max(1, static_cast<int>(std::lround(seconds / options_.dt)));
 }
 
-bool Session::InTransition() const {
-    const Game::GameMain& g = *Refs().game;
-    return !g.gameOver && (g.onLoad || (g.loading && g.loading->ActiveSelf()));
-}
+bool Session::InTransition() const { return Game::KeyScript::InTransition(*Refs().game); }
 
 void Session::WaitTransition() {
     for (int n = FramesFor(60); n > 0 && InTransition(); --n) Frame();
@@ -73,28 +68,9 @@ void Session::Descend() {
 }
 
 void Session::PressKey(char key) {
-    static const std::map<char, KeyCode> arrows = {
-        {'L', KeyCode::LeftArrow}, {'R', KeyCode::RightArrow}, {'U', KeyCode::UpArrow},
-        {'D', KeyCode::DownArrow}, {'l', KeyCode::LeftArrow}, {'r', KeyCode::RightArrow},
-        {'u', KeyCode::UpArrow},   {'d', KeyCode::DownArrow}};
+    Game::KeyScript script(std::string(1, key), FramesFor(options_.keyInterval), FramesFor(60));
     engine::Input& in = game_->GetScene().GetInput();
-    int frames = FramesFor(options_.keyInterval);
-    if (key != '.') {
-        KeyCode arrow = arrows.at(key);
-        bool isThrow = key >= 'a' && key <= 'z';
-        if (isThrow) {
-            in.KeyDown(KeyCode::Space);  // the throw is armed in one frame...
-            Frame();
-            --frames;
-        }
-        in.KeyDown(arrow);  // ...and the arrow tapped in the next
-        Frame();
-        --frames;
-        in.KeyUp(arrow);
-        if (isThrow) in.KeyUp(KeyCode::Space);
-    }
-    for (; frames > 0; --frames) Frame();
-    if (InTransition()) WaitTransition();
+    while (script.Feed(in, InTransition())) Frame();
 }
 
 nlohmann::ordered_json Session::State() const { return DumpState(Refs(), options_.seed, log_); }

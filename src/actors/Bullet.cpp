@@ -21,7 +21,8 @@ void Bullet::ShotTo(int i, int j) {
     const int cells = std::abs(i - hero.cur_x) + std::abs(j - hero.cur_y);
     GetScene()
         .GetSystem<tween::Tweens>()
-        .MoveLocal(GetNode(), Util::ToRealPos(i, j, -2.1f), static_cast<float>(cells) * kSecondsPerCell)
+        .MoveLocal(GetNode(), Util::ToRealPos(i, j, -2.1f),
+                   static_cast<float>(cells) * kSecondsPerCell)
         .SetEase(tween::Ease::Linear)
         .OnComplete([this] { GetScene().Destroy(GetNode()); });
 }

@@ -20,8 +20,8 @@ constexpr float kMagnetSeconds = 0.4f;
 }  // namespace
 
 void Coin::Awake() {
-    NotificationCenter::Get().AddEventListener(Key::EMoveKeyDown,
-                                               NotificationDelegate::Bind(this, &Coin::MoveKeyDown));
+    NotificationCenter::Get().AddEventListener(
+        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Coin::MoveKeyDown));
 }
 
 void Coin::OnDestroy() {
@@ -77,8 +77,7 @@ void Coin::UpdateBeCollect() {
         }
         return;
     }
-    if (!hero.IsHaveItem(Config::ItemType::Magnet) || !IsLitByHero() || !hero.CanGetCoin())
-        return;
+    if (!hero.IsHaveItem(Config::ItemType::Magnet) || !IsLitByHero() || !hero.CanGetCoin()) return;
     // The purse counts the coin at once; the flight is only its way there.
     hero.GetCoin();
     beCollect = true;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <utility>
 
 #include "actors/Player.h"
 #include "core/NotificationCenter.h"
@@ -12,9 +11,13 @@
 
 namespace Game {
 
-void DungeonObjBase::Attack(int /*dis*/) { engine::Log::Write("啊，你打我"); }
+void DungeonObjBase::Attack(int /*dis*/) {
+    engine::Log::Write("啊，你打我");
+}
 
-void DungeonObjBase::LightSeen(int /*dis*/) { engine::Log::Write("要有光"); }
+void DungeonObjBase::LightSeen(int /*dis*/) {
+    engine::Log::Write("要有光");
+}
 
 engine::Node* DungeonObjBase::Visual() const {
     const engine::Node& node = GetNode();

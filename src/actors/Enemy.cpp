@@ -265,7 +265,7 @@ engine::Routine Enemy::DeadAni(float waitTime) {
 
 void Enemy::EatCoin() {
     ++maxHp;
-    if (!(CapsAtNine(type) && hp == kMaxPoints)) {
+    if (!(false)) {
         ++hp;
         if (hp > kMaxPoints) {
             shield += hp - kMaxPoints;

@@ -14,8 +14,8 @@ using Key = ENotificationMsgType;
 }  // namespace
 
 void Item::Awake() {
-    NotificationCenter::Get().AddEventListener(Key::EMoveKeyDown,
-                                               NotificationDelegate::Bind(this, &Item::MoveKeyDown));
+    NotificationCenter::Get().AddEventListener(
+        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Item::MoveKeyDown));
 }
 
 void Item::OnDestroy() {
@@ -40,7 +40,9 @@ void Item::MoveKeyDown(const Notification& /*n*/) {
 }
 
 // Items bring no tip of their own.
-engine::Routine Item::UpdateSeen(bool imd) { return RevealWhenLit(seen, imd, {}); }
+engine::Routine Item::UpdateSeen(bool imd) {
+    return RevealWhenLit(seen, imd, {});
+}
 
 void Item::UpdateBeCollect() {
     if (beCollect) return;

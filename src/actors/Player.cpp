@@ -27,7 +27,9 @@ void SetText(engine::Text* label, const std::string& text) {
     if (label) label->text = text;
 }
 
-std::string ItemName(Config::ItemType type) { return std::string(Config::ToString(type)); }
+std::string ItemName(Config::ItemType type) {
+    return std::string(Config::ToString(type));
+}
 
 }  // namespace
 
@@ -150,7 +152,9 @@ void Player::GetItem(Config::ItemType type) {
     RefreshUI();
 }
 
-bool Player::IsHaveItem(Config::ItemType type) const { return itemMap.contains(ItemName(type)); }
+bool Player::IsHaveItem(Config::ItemType type) const {
+    return itemMap.contains(ItemName(type));
+}
 
 void Player::RurnLeft() {
     if (sr) sr->flipX = true;
@@ -185,9 +189,13 @@ void Player::ADReward(const Notification& /*n*/) {
 }
 
 // A revival pays out like the floor bonus: a full purse.
-void Player::ADRewardReborn(const Notification& n) { ADReward(n); }
+void Player::ADRewardReborn(const Notification& n) {
+    ADReward(n);
+}
 
-void Player::PlaceAtCell() { GetNode().SetLocalPosition(Util::ToRealPos(cur_x, cur_y, -2)); }
+void Player::PlaceAtCell() {
+    GetNode().SetLocalPosition(Util::ToRealPos(cur_x, cur_y, -2));
+}
 
 bool Player::IsTrapped() const {
     const MapControler& map = *MapControler::GetMapControler();

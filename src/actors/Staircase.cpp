@@ -20,14 +20,15 @@ void Staircase::Awake() {
                          NotificationDelegate::Bind(this, &Staircase::ADReward));
 }
 
-void Staircase::Start() { PlaceUnderObjectRoot(); }
+void Staircase::Start() {
+    PlaceUnderObjectRoot();
+}
 
 void Staircase::OnDestroy() {
     auto& bus = NotificationCenter::Get();
     bus.RemoveEventListener(Key::EMoveKeyDown,
                             NotificationDelegate::Bind(this, &Staircase::MoveKeyDown));
-    bus.RemoveEventListener(Key::EADReward,
-                            NotificationDelegate::Bind(this, &Staircase::ADReward));
+    bus.RemoveEventListener(Key::EADReward, NotificationDelegate::Bind(this, &Staircase::ADReward));
     bus.RemoveEventListener(Key::EADRewardReborn,
                             NotificationDelegate::Bind(this, &Staircase::ADReward));
 }

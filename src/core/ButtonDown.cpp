@@ -32,7 +32,9 @@ void ButtonDown::OnPointerUp() {
 }
 
 // Sliding off a control counts as letting go of it.
-void ButtonDown::OnPointerExit() { OnPointerUp(); }
+void ButtonDown::OnPointerExit() {
+    OnPointerUp();
+}
 
 void ButtonDown::Update() {
     if (!onDown) return;
@@ -58,6 +60,8 @@ void ButtonDown::Request(bool isAttack) const {
     }
 }
 
-bool ButtonDown::IsAttackButton() const { return GetNode().Name() == "ButtonAttack"; }
+bool ButtonDown::IsAttackButton() const {
+    return GetNode().Name() == "ButtonAttack";
+}
 
 }  // namespace Game

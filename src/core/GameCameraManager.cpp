@@ -15,7 +15,9 @@ constexpr float kShakeDelay = 0.32f;
 // At 90 frames per second or fewer the camera sits on the target every frame.
 constexpr float kFollowRate = 90.0f;
 
-NotificationCenter& Bus() { return NotificationCenter::Get(); }
+NotificationCenter& Bus() {
+    return NotificationCenter::Get();
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ void GameCameraManager::OnDestroy() {
                               NotificationDelegate::Bind(this, &GameCameraManager::CameraShake));
 }
 
-void GameCameraManager::Start() { _pos = GetNode().WorldPosition(); }
+void GameCameraManager::Start() {
+    _pos = GetNode().WorldPosition();
+}
 
 void GameCameraManager::LateUpdate() {
     const engine::Node* target = _target.Get();
@@ -51,13 +55,15 @@ void GameCameraManager::CameraTarget(const Notification& n) {
 }
 
 // Every hit shakes on its own; close hits overlap rather than merge.
-void GameCameraManager::CameraShake(const Notification&) { StartRoutine(ShakeAfterDelay()); }
+void GameCameraManager::CameraShake(const Notification&) {
+    StartRoutine(ShakeAfterDelay());
+}
 
 engine::Routine GameCameraManager::ShakeAfterDelay() {
     co_await engine::WaitSeconds{kShakeDelay};
     if (!shakeNode) co_return;
-    GetScene().GetSystem<tween::Tweens>().Shake(*shakeNode, 0.19f, {0.25f, 0.25f, 0}, 23, 0,
-                                                false, true);
+    GetScene().GetSystem<tween::Tweens>().Shake(*shakeNode, 0.19f, {0.25f, 0.25f, 0}, 23, 0, false,
+                                                true);
 }
 
 }  // namespace Game

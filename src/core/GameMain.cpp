@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "dungeon/MapControler.h"
+#include "persist/PrefKeys.h"
+#include "persist/SaveData.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "presentation/AudioComponent.h"
@@ -13,16 +15,21 @@ GameMain* GameMain::gameMainIns = nullptr;
 
 namespace {
 
-constexpr const char* kLeftControlKey = "leftContrl";
 constexpr const char* kBgm = "event:/bgm";
 constexpr const char* kGameOverBgm = "event:/gameOver";
 constexpr const char* kStartSound = "event:/uiStart";
 
-NotificationCenter& Bus() { return NotificationCenter::Get(); }
+NotificationCenter& Bus() {
+    return NotificationCenter::Get();
+}
 
-platform::DateTime Now() { return Services::Current().clock.Now(); }
+platform::DateTime Now() {
+    return Services::Current().clock.Now();
+}
 
-MapControler& Map() { return *MapControler::GetMapControler(); }
+MapControler& Map() {
+    return *MapControler::GetMapControler();
+}
 
 }  // namespace
 
@@ -56,8 +63,8 @@ void GameMain::GoStartUI() {
     SetLabel(highScore, "HIGH SCORE:" + std::to_string(GetHighScore()));
     const auto& prefs = Services::Current().prefs;
     // Without a stored choice the scene's own layout stays.
-    if (!prefs.HasKey(kLeftControlKey)) return;
-    const bool left = prefs.GetInt(kLeftControlKey) == 1;
+    if (!prefs.HasKey(PrefKeys::leftContrl)) return;
+    const bool left = prefs.GetInt(PrefKeys::leftContrl) == 1;
     SetButtonLeftRight(left);
     if (contrlTog) contrlTog->SetIsOn(left);
 }
@@ -73,12 +80,10 @@ void GameMain::CheckSave() {
 
 // A save is offered only when its file exists and its integrity check accepts it.
 bool GameMain::CanContinueSave() const {
-    const auto& services = Services::Current();
-    if (!services.files.Exists(services.settings.dataFolder + "/savedata.json")) return false;
-    // Saves cannot be read back yet, so no file passes the check; it stays until the next save
-    // overwrites it.
-    return false;
+    return Services::Current().files.Exists(SaveData::SaveFilePath()) && SaveData::CheckSaveData();
 }
+
+void GameMain::SaveGame() { SaveData::GenSaveData(); }
 
 void GameMain::StartGame() {
     if (onLoad) return;
@@ -101,9 +106,40 @@ engine::Routine GameMain::StartEnum() {
     onLoad = false;
     gameOver = false;
     ResetAdCounters();
-    Bus().PostDispatchEvent(ENotificationMsgType::EGuidShow,
-                            std::make_shared<EventArgsHelpIndex>(
-                                static_cast<int32_t>(Config::HELP_TYPE::First)));
+    Bus().PostDispatchEvent(
+        ENotificationMsgType::EGuidShow,
+        std::make_shared<EventArgsHelpIndex>(static_cast<int32_t>(Config::HELP_TYPE::First)));
+    co_await engine::WaitSeconds{1.5f};
+
+    Show(loading, false);
+}
+
+void GameMain::StartGameWithSave() {
+    // The run's clock and baseline restart even when the call is refused.
+    startTime = Now();
+    beginScore = 0;
+    if (onLoad) return;
+    onLoad = true;
+    StartRoutine(StartSaveEnum());
+}
+
+engine::Routine GameMain::StartSaveEnum() {
+    Show(loading, true);
+    FireTransition("small");
+    co_await engine::WaitSeconds{transitionTime + 0.1f};
+
+    Show(gameStartPanel, false);
+    PlayBGM(kBgm);
+    PlayAudio(kStartSound);
+    // The allowances come from the save; a save that cannot be read back starts a new run.
+    if (!Map().LoadSave()) ResetAdCounters();
+    beginScore = scc();
+    FireTransition("big");
+    onLoad = false;
+    gameOver = false;
+    Bus().PostDispatchEvent(
+        ENotificationMsgType::EGuidShow,
+        std::make_shared<EventArgsHelpIndex>(static_cast<int32_t>(Config::HELP_TYPE::First)));
     co_await engine::WaitSeconds{1.5f};
 
     Show(loading, false);
@@ -219,22 +255,28 @@ void GameMain::PlayAudio(const std::string& name) {
     if (ac) ac->PlayAudio(name, AudioVolume, "", 0, false, {});
 }
 
-void GameMain::SetAudioOnOff(bool disabled) { AudioVolume = disabled ? 0.0f : 1.0f; }
+void GameMain::SetAudioOnOff(bool disabled) {
+    AudioVolume = disabled ? 0.0f : 1.0f;
+}
 
 void GameMain::SetBGMOnOff(bool disabled) {
     bgmVolume = disabled ? 0.0f : 1.0f;
     if (ac) ac->SetBGMVolume(bgmVolume);
 }
 
-void GameMain::SetHapticOnOff(bool disabled) { Haptic = !disabled; }
+void GameMain::SetHapticOnOff(bool disabled) {
+    Haptic = !disabled;
+}
 
 void GameMain::SetButtonLeftRight(bool left) {
     Show(leftButton, left);
     Show(rightButton, !left);
-    Services::Current().prefs.SetInt(kLeftControlKey, left ? 1 : 0);
+    Services::Current().prefs.SetInt(PrefKeys::leftContrl, left ? 1 : 0);
 }
 
-void GameMain::ButtonSelSound() { PlayAudio("event:/uiSel"); }
+void GameMain::ButtonSelSound() {
+    PlayAudio("event:/uiSel");
+}
 
 void GameMain::FireTransition(const std::string& trigger) {
     if (transition) transition->SetTrigger(trigger);

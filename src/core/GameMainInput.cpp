@@ -30,7 +30,9 @@ std::optional<Config::Dir> FirstArrow(Query isOn) {
 
 }  // namespace
 
-void GameMain::Update() { KeyboardStep(); }
+void GameMain::Update() {
+    KeyboardStep();
+}
 
 void GameMain::KeyboardStep() {
     // The repeat timer stands still through transitions, the revive offer and the game over.
@@ -81,10 +83,18 @@ void GameMain::RepeatWalk(Config::Dir dir) {
     PostStep(dir, false);
 }
 
-void GameMain::ButtonUp(bool isAttack) { ButtonStep(Config::Dir::U, isAttack); }
-void GameMain::ButtonDown(bool isAttack) { ButtonStep(Config::Dir::D, isAttack); }
-void GameMain::ButtonLeft(bool isAttack) { ButtonStep(Config::Dir::L, isAttack); }
-void GameMain::ButtonRight(bool isAttack) { ButtonStep(Config::Dir::R, isAttack); }
+void GameMain::ButtonUp(bool isAttack) {
+    ButtonStep(Config::Dir::U, isAttack);
+}
+void GameMain::ButtonDown(bool isAttack) {
+    ButtonStep(Config::Dir::D, isAttack);
+}
+void GameMain::ButtonLeft(bool isAttack) {
+    ButtonStep(Config::Dir::L, isAttack);
+}
+void GameMain::ButtonRight(bool isAttack) {
+    ButtonStep(Config::Dir::R, isAttack);
+}
 
 // Unlike the keyboard, the on-screen buttons do not test gameOver; the timer only stands still
 // then.

@@ -1,4 +1,5 @@
 #include <optional>
+#include <utility>
 
 #include "core/GameMain.h"
 #include "platform/engine/Log.h"
@@ -11,7 +12,9 @@ namespace {
 using platform::BackendError;
 using platform::BackendUser;
 
-platform::BackendClient& Backend() { return Services::Current().backend; }
+platform::BackendClient& Backend() {
+    return Services::Current().backend;
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "actors/Player.h"
 #include "core/GameMain.h"
+#include "persist/PrefKeys.h"
 #include "online/GameCenter.h"
 #include "platform/clock/TimeSpan.h"
 #include "platform/engine/Log.h"
@@ -11,15 +12,18 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kHighScoreKey = "highScore";
 
 // Points gained faster than this since the run (or its continuation) began are not believed.
 constexpr int32_t kPlausibleGain = 1900;
 constexpr platform::TimeSpan kPlausibleAfter{20 * platform::TimeSpan::kTicksPerMinute};
 
-platform::Preferences& Prefs() { return Services::Current().prefs; }
+platform::Preferences& Prefs() {
+    return Services::Current().prefs;
+}
 
-std::string Times(int32_t count) { return "x" + std::to_string(count); }
+std::string Times(int32_t count) {
+    return "x" + std::to_string(count);
+}
 
 }  // namespace
 
@@ -64,13 +68,13 @@ void GameMain::HandOverScore(int32_t value) {
 }
 
 int GameMain::GetHighScore() const {
-    return Prefs().HasKey(kHighScoreKey) ? Prefs().GetInt(kHighScoreKey) : 0;
+    return Prefs().HasKey(PrefKeys::highScore) ? Prefs().GetInt(PrefKeys::highScore) : 0;
 }
 
 // Equal is not new; the first settlement on a device always is, whatever the score.
 bool GameMain::IsNewHighScore(int value) {
-    if (Prefs().HasKey(kHighScoreKey) && Prefs().GetInt(kHighScoreKey) >= value) return false;
-    Prefs().SetInt(kHighScoreKey, value);
+    if (Prefs().HasKey(PrefKeys::highScore) && Prefs().GetInt(PrefKeys::highScore) >= value) return false;
+    Prefs().SetInt(PrefKeys::highScore, value);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads/AdService.h"
 #include "platform/audio/AudioMiddleware.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/clock/Clock.h"
@@ -21,6 +22,11 @@ struct Settings {
     std::string saveSalt = "dUnGe0n-S4l";  // mixed into the save file's digest
     platform::BackendConfig backend;
     std::string signUpPassword = "000000";
+    // The advertising account: an application id per platform (a lowercase letter and 13
+    // lowercase hex digits) and one key (32 lowercase hex digits).
+    std::string adAppIdAndroid = "a5f0c1d2e3b4a6";
+    std::string adAppIdIos = "b6e1d2c3f4a5b7";
+    std::string adAppKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 };
 
 // The outside world as the game sees it: one implementation of each platform interface.
@@ -32,6 +38,7 @@ struct Services {
     platform::AudioMiddleware& audio;
     platform::BackendClient& backend;
     platform::GameService& gameService;
+    platform::AdService& ads;
     Settings settings;
 
     // The set the current scene was built with (BuildScene sets it).

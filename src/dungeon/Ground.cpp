@@ -14,7 +14,7 @@ constexpr int kLitEven = 0;
 constexpr int kRemembered = 2;
 constexpr int kDark = 3;
 constexpr int kGlimpsed = 4;
-constexpr float kStepDelay = 0.2f;   // the look changes while the hero's slide is under way
+constexpr float kStepDelay = 0.2f;    // the look changes while the hero's slide is under way
 constexpr float kCellFlight = 0.08f;  // a thrown coin's flight per cell
 
 enum class Light { Lit, Rim, Outside };
@@ -42,7 +42,9 @@ void Ground::Awake() {
     bus.AddEventListener(ENotificationMsgType::EUpdateGround, Listener(this));
 }
 
-void Ground::Start() { StartRoutine(UpdateImage(true, wait)); }
+void Ground::Start() {
+    StartRoutine(UpdateImage(true, wait));
+}
 
 void Ground::OnDestroy() {
     NotificationCenter& bus = NotificationCenter::Get();
@@ -88,7 +90,9 @@ engine::Routine Ground::LightSeen(bool /*imd*/, int revealWait) {
     Show(light == Light::Lit ? kLitEven + parity : kRemembered);
 }
 
-void Ground::MoveKeyDown(const Notification& /*n*/) { StartRoutine(UpdateImage(false, 0)); }
+void Ground::MoveKeyDown(const Notification& /*n*/) {
+    StartRoutine(UpdateImage(false, 0));
+}
 
 void Ground::Show(int index) {
     look_ = index;

@@ -61,9 +61,13 @@ void MapControler::SetMapData(int i, int j, Config::RoomType rt) {
     Cell(MAP, i, j) = static_cast<int32_t>(rt);
 }
 
-bool MapControler::IsCoin(int i, int j) const { return GetRoomType(i, j) == RoomType::Coin; }
+bool MapControler::IsCoin(int i, int j) const {
+    return GetRoomType(i, j) == RoomType::Coin;
+}
 
-bool MapControler::IsStair(int i, int j) const { return GetRoomType(i, j) == RoomType::Stair; }
+bool MapControler::IsStair(int i, int j) const {
+    return GetRoomType(i, j) == RoomType::Stair;
+}
 
 bool MapControler::IsGround(int i, int j) const {
     return InGrid(i, j) && GetRoomType(i, j) == RoomType::Ground;
@@ -74,8 +78,10 @@ bool MapControler::CanWalk(int i, int j) const {
         case RoomType::Ground:
         case RoomType::Coin:
         case RoomType::Stair:
-        case RoomType::Item: return true;
-        default: return false;
+        case RoomType::Item:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -110,7 +116,9 @@ DungeonObjBase* MapControler::GetObjectFromMapByKey(int32_t key) const {
     return it == objMap.end() ? nullptr : it->second;
 }
 
-void MapControler::SetGroundMap(int i, int j, Ground* g) { groundMap[Key(i, j)] = g; }
+void MapControler::SetGroundMap(int i, int j, Ground* g) {
+    groundMap[Key(i, j)] = g;
+}
 
 Ground* MapControler::GetGroundFromMap(int i, int j) const {
     const auto it = groundMap.find(Key(i, j));
@@ -121,7 +129,9 @@ Ground* MapControler::GetGroundByIndex(int index) const {
     return groundList[static_cast<size_t>(index)];
 }
 
-Room& MapControler::GetRoom(int index) { return roomList[static_cast<size_t>(index)]; }
+Room& MapControler::GetRoom(int index) {
+    return roomList[static_cast<size_t>(index)];
+}
 
 // Distances. Until the hero's first step there is no field; an enemy asked early treats every
 // cell as out of reach.
@@ -135,7 +145,9 @@ int32_t MapControler::GetDistance(int i, int j) const {
     return Cell(MAPDistance, i, j);
 }
 
-Config::Dir MapControler::GetRandDir() { return static_cast<Config::Dir>(random.Next(4)); }
+Config::Dir MapControler::GetRandDir() {
+    return static_cast<Config::Dir>(random.Next(4));
+}
 
 // Floors.
 
@@ -143,7 +155,10 @@ void MapControler::ClearFloor() {
     // The tiles hang under the map, everything else under the object root.
     for (engine::Node* parent : {&GetNode(), objectRoot}) {
         if (!parent) continue;
-        for (int k = 0; k < parent->ChildCount(); ++k) GetScene().Destroy(*parent->Child(k));
+        for (int k = 0; k < parent->ChildCount(); ++k) {
+            engine::Node& child = *parent->Child(k);
+            if (!child.IsDestroyRequested()) GetScene().Destroy(child);
+        }
     }
 }
 
@@ -157,9 +172,13 @@ void MapControler::ResetFloorRecords() {
     groundMap.clear();
 }
 
-void MapControler::FirstLevel() { BuildFreshFloor(&Player::ReBorn); }
+void MapControler::FirstLevel() {
+    BuildFreshFloor(&Player::ReBorn);
+}
 
-void MapControler::NextLevel() { BuildFreshFloor(&Player::NewLevel); }
+void MapControler::NextLevel() {
+    BuildFreshFloor(&Player::NewLevel);
+}
 
 void MapControler::BuildFreshFloor(void (Player::*resetHero)()) {
     ClearFloor();

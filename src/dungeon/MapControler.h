@@ -22,6 +22,7 @@ class DungeonObjBase;
 class Ground;
 class Player;
 struct SaveData;
+struct SaveMapObjData;
 
 // The owner of the current floor: what stands in every cell, the distance field towards the
 // hero, the tiles and the grid objects, the layout generator and the floor's random generator.
@@ -88,7 +89,9 @@ public:
     // Floors.
     void FirstLevel();
     void NextLevel();
-    void LoadSave();
+    // Rebuilds the saved floor and run; false when the save could not be read back, in which
+    // case a fresh first floor has been built instead.
+    bool LoadSave();
     void InitMapWithSave(const SaveData& data);
     void ClearFloor();
 
@@ -130,6 +133,7 @@ public:
     T& Spawn(const engine::Template& tmpl, int i, int j, Config::RoomType content);
 
 private:
+    void RestoreObject(int i, int j, const SaveMapObjData& e);
     engine::Node& CreateUnderObjectRoot(const engine::Template& tmpl);
     // The bookkeeping of the floor being built, emptied before every build.
     void ResetFloorRecords();
@@ -143,6 +147,8 @@ private:
     int PlaceTiles();
     // Visits the cells of the grid within Manhattan distance r of (i, j), column by column.
     void ForEachInDiamond(int i, int j, int r, const std::function<void(int, int)>& visit) const;
+    // One ascending sweep of the distance field over a window; false when nothing changed.
+    bool RelaxWindow(int i0, int i1, int j0, int j1);
     // Opens a rock cell as floor whose tile counts as fully seen (blasts and diamonds).
     void OpenSeenCell(int i, int j, int wait);
     bool Populate(bool keepUnfit);
@@ -151,8 +157,12 @@ private:
     Ground* DrawTile(Fits fits);
     void Unfit(const char* rule) { unfitRule_ = rule; }
     std::string unfitRule_;  // the placement rule that found no cell on this build, if any
-    int32_t& Cell(std::vector<int32_t>& grid, int i, int j) { return grid[static_cast<size_t>(i * MAX_J + j)]; }
-    int32_t Cell(const std::vector<int32_t>& grid, int i, int j) const { return grid[static_cast<size_t>(i * MAX_J + j)]; }
+    int32_t& Cell(std::vector<int32_t>& grid, int i, int j) {
+        return grid[static_cast<size_t>(i * MAX_J + j)];
+    }
+    int32_t Cell(const std::vector<int32_t>& grid, int i, int j) const {
+        return grid[static_cast<size_t>(i * MAX_J + j)];
+    }
 };
 
 template <class T>

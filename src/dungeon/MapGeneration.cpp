@@ -14,16 +14,22 @@ using RoomType = Config::RoomType;
 
 namespace {
 
-// A floor whose rules keep failing is kept after this many builds rather than built forever.
-constexpr int kMaxFloorBuilds = 10;
+// A rule that missed by bad luck of the layout fits on the next build; one that cannot fit
+// on any floor (more coins than cells) is not helped by more, so the floor is kept then.
+constexpr int kMaxFloorBuilds = 3;
 
 Dir Opposite(Dir d) {
     switch (d) {
-        case Dir::L: return Dir::R;
-        case Dir::R: return Dir::L;
-        case Dir::U: return Dir::D;
-        case Dir::D: return Dir::U;
-        default: return Dir::None;
+        case Dir::L:
+            return Dir::R;
+        case Dir::R:
+            return Dir::L;
+        case Dir::U:
+            return Dir::D;
+        case Dir::D:
+            return Dir::U;
+        default:
+            return Dir::None;
     }
 }
 

@@ -31,7 +31,9 @@ bool OutsideSquare(int i, int j, int ci, int cj, int half) {
     return std::abs(i - ci) > half || std::abs(j - cj) > half;
 }
 
-const Player& Hero() { return *Player::GetPlayer(); }
+const Player& Hero() {
+    return *Player::GetPlayer();
+}
 
 }  // namespace
 
@@ -48,10 +50,13 @@ Ground* MapControler::DrawTile(Fits fits) {
 
 bool MapControler::Populate(bool keepUnfit) {
     using Rule = void (MapControler::*)();
-    static constexpr std::array<Rule, 7> kRules{
-        &MapControler::AddEnemySnake, &MapControler::AddStaircase, &MapControler::AddCoin,
-        &MapControler::InitShopSpawn, &MapControler::AddShop,      &MapControler::AddItems,
-        static_cast<Rule>(&MapControler::AddEnemy)};
+    static constexpr std::array<Rule, 7> kRules{&MapControler::AddEnemySnake,
+                                                &MapControler::AddStaircase,
+                                                &MapControler::AddCoin,
+                                                &MapControler::InitShopSpawn,
+                                                &MapControler::AddShop,
+                                                &MapControler::AddItems,
+                                                static_cast<Rule>(&MapControler::AddEnemy)};
     for (Rule rule : kRules) {
         (this->*rule)();
         if (unfitRule_.empty()) continue;
@@ -72,9 +77,8 @@ void MapControler::AddEnemySnake() {
     const int px = Hero().cur_x, py = Hero().cur_y;
     const int floor = Hero().floor;
     const int len = std::min(floor + 2, 10);
-    const Ground* head = DrawTile([&](int i, int j) {
-        return CanSpawnSnake(i, j, len) && OutsideSquare(i, j, px, py, 10);
-    });
+    const Ground* head = DrawTile(
+        [&](int i, int j) { return CanSpawnSnake(i, j, len) && OutsideSquare(i, j, px, py, 10); });
     if (!head) return Unfit("snake");
     const int i = head->I, j = head->J, hp = std::min(floor, 9);
     // From the tail up, so every segment can be handed the one below it.
@@ -84,14 +88,12 @@ void MapControler::AddEnemySnake() {
         body.SetPosSnake(i, j + k, hp, EnemyType::SnakeBody, next);
         next = &body;
     }
-    Spawn<Enemy>(ObjEnemy, i, j, RoomType::Enemy)
-        .SetPosSnake(i, j, hp, EnemyType::SnakeHead, next);
+    Spawn<Enemy>(ObjEnemy, i, j, RoomType::Enemy).SetPosSnake(i, j, hp, EnemyType::SnakeHead, next);
 }
 
 void MapControler::AddStaircase() {
-    const Ground* tile = DrawTile([&](int i, int j) {
-        return IsGround(i, j) && OutsideSquare(i, j, start_i, start_j, 18);
-    });
+    const Ground* tile = DrawTile(
+        [&](int i, int j) { return IsGround(i, j) && OutsideSquare(i, j, start_i, start_j, 18); });
     if (!tile) return Unfit("staircase");
     Spawn<Staircase>(ObjStaircase, tile->I, tile->J, RoomType::Stair)
         .SetPos(tile->I, tile->J, false);
@@ -141,9 +143,8 @@ void MapControler::AddShop() {
 
 void MapControler::AddItems() {
     if (random.Next(0, 3) != 0) return;
-    const Ground* tile = DrawTile([&](int i, int j) {
-        return IsGround(i, j) && OutsideSquare(i, j, start_i, start_j, 10);
-    });
+    const Ground* tile = DrawTile(
+        [&](int i, int j) { return IsGround(i, j) && OutsideSquare(i, j, start_i, start_j, 10); });
     if (!tile) return Unfit("item");
     Spawn<Item>(ObjItem, tile->I, tile->J, RoomType::Item)
         .SetPos(tile->I, tile->J, Config::ItemType::Magnet, false);

@@ -14,9 +14,13 @@ GameCenter* GameCenter::GameCenterIns = nullptr;
 
 namespace {
 
-platform::GameService& Service() { return Services::Current().gameService; }
+platform::GameService& Service() {
+    return Services::Current().gameService;
+}
 
-const char* TrueFalse(bool flag) { return flag ? "True" : "False"; }
+const char* TrueFalse(bool flag) {
+    return flag ? "True" : "False";
+}
 
 }  // namespace
 
@@ -61,6 +65,8 @@ void GameCenter::ShowLeaderboardUI() {
     if (Authenticated()) Service().ShowLeaderboard();
 }
 
-bool GameCenter::Authenticated() const { return Service().GetLocalPlayer().authenticated; }
+bool GameCenter::Authenticated() const {
+    return Service().GetLocalPlayer().authenticated;
+}
 
 }  // namespace Game

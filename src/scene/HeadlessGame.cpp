@@ -1,5 +1,8 @@
 #include "scene/HeadlessGame.h"
 
+#include <map>
+#include <string>
+
 #include "platform/storage/JsonFilePreferences.h"
 #include "platform/storage/MemoryPreferences.h"
 
@@ -17,11 +20,15 @@ HeadlessGame::HeadlessGame(const Options& o)
         else
             ownPrefs_ = std::make_unique<platform::MemoryPreferences>();
     }
-    audio_ = std::make_unique<platform::HeadlessAudio>([this] { return scene_->GetTime().time; });
+    // The two music tracks loop until they are replaced; every other sound is a short one-shot.
+    audio_ = std::make_unique<platform::HeadlessAudio>(
+        [this] { return scene_->GetTime().time; },
+        std::map<std::string, double>{{"event:/bgm", platform::HeadlessAudio::kLooping},
+                                      {"event:/gameOver", platform::HeadlessAudio::kLooping}});
     services_ = std::make_unique<Services>(Services{
         o.prefs ? *o.prefs : *ownPrefs_, files_, o.clock ? *o.clock : sceneClock_, *audio_,
         o.backend ? *o.backend : noBackend_, o.gameService ? *o.gameService : noGameService_,
-        {}});
+        o.ads ? *o.ads : houseAds_, {}});
     services_->settings.seed = o.seed;
     services_->settings.dataFolder = o.dataFolder;
     refs_ = BuildScene(*scene_, *services_);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Services.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/clock/Clock.h"
@@ -40,6 +41,7 @@ public:
         platform::Preferences* prefs = nullptr;
         platform::BackendClient* backend = nullptr;
         platform::GameService* gameService = nullptr;
+        platform::AdService* ads = nullptr;
     };
 
     explicit HeadlessGame(const Options& options);
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<platform::HeadlessAudio> audio_;
     platform::NoBackend noBackend_;
     platform::NoGameService noGameService_;
+    platform::HouseAds houseAds_;
     std::unique_ptr<Services> services_;
     SceneRefs refs_;
 };

@@ -12,7 +12,11 @@
 #include "platform/engine/InputField.h"
 #include "platform/engine/RectTransform.h"
 #include "presentation/AnimatorChoose.h"
+#include "presentation/AnyThingSDK.h"
 #include "presentation/AudioComponent.h"
+#include "presentation/GuidManager.h"
+#include "scene/AdScene.h"
+#include "scene/PresentationScene.h"
 #include "scene/Templates.h"
 #include "scene/UiKit.h"
 
@@ -120,6 +124,13 @@ void BuildHud(Node& canvas, Player& hero) {
     ui::Fill(magnet, engine::Color::White(), "magnet");
     magnet.SetActive(false);
     hero.ItemMagnet = &magnet;
+    // The save control: the run goes on after saving.
+    ui::MakeButton(bar, "SaveButton", "存档", {1, 1}, {-200, -56}, {150, 80}, [] {
+        if (auto* game = GameMain::GetGameMain()) {
+            game->ButtonSelSound();
+            game->SaveGame();
+        }
+    });
 }
 
 Node& Screen(Node& canvas, const char* name, bool shown) {
@@ -146,7 +157,11 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
                                           {260, 110}, [&game] { game.ButtonSelSound(); });
     game.buttonGameCenter = &ui::MakeButton(start, "GameCenterButton", "Game Center",
                                             {0.5f, 0.5f}, {150, -70}, {260, 110},
-                                            [&game] { game.ButtonSelSound(); });
+                                            [&game] {
+                                                game.ButtonSelSound();
+                                                if (auto* gc = GameCenter::GetGameCenter())
+                                                    gc->ShowLeaderboardUI();
+                                            });
     game.contrlTog = &ui::MakeToggle(start, "contrlTog", "左手操作", {0.5f, 0.5f}, {0, -230},
                                      [&game](bool on) { game.SetButtonLeftRight(on); });
     game.contrlTog->SetIsOnWithoutNotify(false);
@@ -162,6 +177,12 @@ void BuildDialogs(Node& canvas, GameMain& game) {
     Node& save = Screen(canvas, "loadSaveCanvas", false);
     game.loadSaveCanvas = &save;
     ui::Label(save, "question", "继续上次的冒险？", 60, {0.5f, 0.5f}, {0, 260}, {900, 120});
+    ui::MakeButton(save, "ContinueButton", "继续", {0.5f, 0.5f}, {0, 60}, {520, 140},
+                   [&game, &save] {
+                       game.ButtonSelSound();
+                       save.SetActive(false);
+                       game.StartGameWithSave();
+                   });
     ui::MakeButton(save, "NewRunButton", "新的冒险", {0.5f, 0.5f}, {0, -120}, {520, 140},
                    [&game, &save] {
                        game.ButtonSelSound();
@@ -237,7 +258,9 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     refs.map = &BuildMap(scene);
     Node& rig = scene.CreateNode("CameraRig");
     refs.camera = &rig.AddComponent<GameCameraManager>();
+    auto& guid = scene.CreateNode("GuidManager").AddComponent<GuidManager>();
     scene.CreateNode("GameCenter").AddComponent<GameCenter>();
+    auto& ads = scene.CreateNode("AnyThingSDK").AddComponent<AnyThingSDK>(services);
 
     scene.CreateNode("ObjectRoot");
     Node& cameraNode = scene.CreateNode("Camera", &rig);
@@ -257,6 +280,8 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     BuildStartScreen(canvas, game);
     BuildDialogs(canvas, game);
     BuildLoadingCover(canvas, game);
+    BuildPresentation(canvas, game, guid);
+    BuildAdScene(canvas, game, ads, services.ads);
     return refs;
 }
 

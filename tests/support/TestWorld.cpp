@@ -47,7 +47,7 @@ TestWorld::TestWorld(Options options)
       clock_(Game::SceneClock::kStart),
       game_(std::make_unique<Game::HeadlessGame>(Game::HeadlessGame::Options{
           options.seed, dataFolder_.string(), false, &clock_, options.prefs, options.backend,
-          options.gameService})),
+          options.gameService, options.ads})),
       runner_(std::make_unique<SceneRunner>(game_->GetScene())),
       scene(game_->GetScene()) {
     Frame();

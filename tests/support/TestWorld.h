@@ -44,6 +44,7 @@ public:
         platform::BackendClient* backend = nullptr;
         platform::GameService* gameService = nullptr;
         platform::Preferences* prefs = nullptr;
+        platform::AdService* ads = nullptr;
         std::filesystem::path dataFolder;  // a fresh temporary folder when empty
     };
 

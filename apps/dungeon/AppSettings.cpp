@@ -1,0 +1,278 @@
+#include "AppSettings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/FileIo.h"
+#include "scene/KeyScript.h"
+
+namespace desktop {
+namespace {
+
+// Applies one value; returns what is wrong with it, or nothing.
+using Apply = std::function<std::string(AppSettings&, const std::string&)>;
+
+struct Option {
+    const char* flag;
+    const char* env;   // null: command line only
+    const char* key;   // in settings.json; null: not there
+    const char* value;  // what the flag takes, for the help; null: a switch
+    const char* help;
+    Apply apply;
+};
+
+template <class T>
+std::optional<T> Number(const std::string& text) {
+    T v{};
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc{} || p != end) return std::nullopt;
+    return v;
+}
+
+Apply Text(std::string Game::Settings::*field) {
+    return [field](AppSettings& s, const std::string& v) {
+        s.game.*field = v;
+        return std::string();
+    };
+}
+
+Apply Pixels(int AppSettings::*field) {
+    return [field](AppSettings& s, const std::string& v) {
+        auto n = Number<int>(v);
+        if (!n || *n < 100 || *n > 16384) return "a size in pixels from 100 to 16384: " + v;
+        s.*field = *n;
+        return std::string();
+    };
+}
+
+Apply Placements(std::optional<std::array<std::string, 2>> AppSettings::*field) {
+    return [field](AppSettings& s, const std::string& v) {
+        const size_t comma = v.find(',');
+        if (comma == std::string::npos || v.find(',', comma + 1) != std::string::npos)
+            return "two placement ids with a comma between: " + v;
+        s.*field = std::array<std::string, 2>{v.substr(0, comma), v.substr(comma + 1)};
+        return std::string();
+    };
+}
+
+std::string ApplySeed(AppSettings& s, const std::string& v) {
+    auto n = Number<uint64_t>(v);
+    if (!n) return "a whole number from 0 up: " + v;
+    s.game.seed = *n;
+    return {};
+}
+
+std::string ApplyFullscreen(AppSettings& s, const std::string& v) {
+    if (v == "1" || v == "true" || v == "yes") {
+        s.fullscreen = true;
+    } else if (v == "0" || v == "false" || v == "no") {
+        s.fullscreen = false;
+    } else {
+        return "true or false: " + v;
+    }
+    return {};
+}
+
+std::string ApplyKeyInterval(AppSettings& s, const std::string& v) {
+    auto n = Number<float>(v);
+    if (!n || *n <= 0 || *n > 10) return "seconds between 0 and 10: " + v;
+    s.keyInterval = *n;
+    return {};
+}
+
+std::string ApplyKeys(AppSettings& s, const std::string& v) {
+    if (!Game::KeyScript::IsValid(v)) return "only the letters L R U D l r u d and '.': " + v;
+    s.keys = v;
+    return {};
+}
+
+std::string ApplyFrames(AppSettings& s, const std::string& v) {
+    auto n = Number<int>(v);
+    if (!n || *n <= 0) return "a number of frames above 0: " + v;
+    s.frames = *n;
+    return {};
+}
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {"--seed", "DUNGEON_SEED", "seed", "N", "seed of both random streams (default: the clock)",
+         ApplySeed},
+        {"--data-dir", "DUNGEON_DATA_DIR", nullptr, "DIR",
+         "data folder: save, preferences, settings.json, screenshots (default: "
+         "$XDG_DATA_HOME/dungeon)",
+         Text(&Game::Settings::dataFolder)},
+        {"--width", "DUNGEON_WIDTH", "width", "PX", "window width (default 540)",
+         Pixels(&AppSettings::width)},
+        {"--height", "DUNGEON_HEIGHT", "height", "PX", "window height (default 960)",
+         Pixels(&AppSettings::height)},
+        {"--fullscreen", "DUNGEON_FULLSCREEN", "fullscreen", nullptr, "start in full screen (F11)",
+         ApplyFullscreen},
+        {"--font", "DUNGEON_FONT", "font", "FILE",
+         "font file with Chinese letters (default: found through fontconfig)",
+         [](AppSettings& s, const std::string& v) {
+             s.font = v;
+             return std::string();
+         }},
+        {"--save-salt", "DUNGEON_SAVE_SALT", "saveSalt", "TEXT", "salt of the save file's digest",
+         Text(&Game::Settings::saveSalt)},
+        {"--key-interval", "DUNGEON_KEY_INTERVAL", "keyInterval", "S",
+         "seconds per key of a script (default 0.35)", ApplyKeyInterval},
+        {"--backend-id", "DUNGEON_BACKEND_ID", "backendId", "ID", "cloud back-end application id",
+         [](AppSettings& s, const std::string& v) {
+             s.game.backend.appId = v;
+             return std::string();
+         }},
+        {"--backend-key", "DUNGEON_BACKEND_KEY", "backendKey", "KEY", "cloud back-end key",
+         [](AppSettings& s, const std::string& v) {
+             s.game.backend.appKey = v;
+             return std::string();
+         }},
+        {"--backend-server", "DUNGEON_BACKEND_SERVER", "backendServer", "URL",
+         "cloud back-end address",
+         [](AppSettings& s, const std::string& v) {
+             s.game.backend.server = v;
+             return std::string();
+         }},
+        {"--sign-up-password", "DUNGEON_SIGN_UP_PASSWORD", "signUpPassword", "TEXT",
+         "password of new back-end users", Text(&Game::Settings::signUpPassword)},
+        {"--ad-app-android", "DUNGEON_AD_APP_ANDROID", "adAppIdAndroid", "ID",
+         "advertising application id, Android", Text(&Game::Settings::adAppIdAndroid)},
+        {"--ad-app-ios", "DUNGEON_AD_APP_IOS", "adAppIdIos", "ID",
+         "advertising application id, iOS", Text(&Game::Settings::adAppIdIos)},
+        {"--ad-app-key", "DUNGEON_AD_APP_KEY", "adAppKey", "KEY", "advertising key",
+         Text(&Game::Settings::adAppKey)},
+        {"--ad-placements-android", "DUNGEON_AD_PLACEMENTS_ANDROID", "adPlacementsAndroid",
+         "ID,ID", "the two rewarded-video placements, Android",
+         Placements(&AppSettings::adPlacementsAndroid)},
+        {"--ad-placements-ios", "DUNGEON_AD_PLACEMENTS_IOS", "adPlacementsIos", "ID,ID",
+         "the two rewarded-video placements, iOS", Placements(&AppSettings::adPlacementsIos)},
+        {"--keys", nullptr, nullptr, "SCRIPT",
+         "scripted mode: keys to play (L R U D walk, l r u d throw, . wait)", ApplyKeys},
+        {"--frames", nullptr, nullptr, "K", "scripted mode: frames to run before quitting",
+         ApplyFrames},
+        {"--screenshot", nullptr, nullptr, "FILE", "scripted mode: PNG of the last frame",
+         [](AppSettings& s, const std::string& v) {
+             s.screenshot = v;
+             return std::string();
+         }},
+    };
+    return options;
+}
+
+const Option* FindFlag(const std::string& flag) {
+    for (const Option& o : Options())
+        if (flag == o.flag) return &o;
+    return nullptr;
+}
+
+// A JSON value as the text a flag would carry.
+std::optional<std::string> AsText(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    if (v.is_number()) return v.dump();
+    if (v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_string())
+        return v[0].get<std::string>() + "," + v[1].get<std::string>();
+    return std::nullopt;
+}
+
+void ApplyFile(AppSettings& s, const std::string& path) {
+    const std::optional<std::string> text = platform::ReadFileText(path);
+    if (!text) return;
+    const nlohmann::json file = nlohmann::json::parse(*text, nullptr, false);
+    if (!file.is_object()) {
+        engine::Log::Write("settings file damaged, ignored: " + path);
+        return;
+    }
+    for (const auto& [key, value] : file.items()) {
+        const Option* option = nullptr;
+        for (const Option& o : Options())
+            if (o.key && key == o.key) option = &o;
+        const std::optional<std::string> v = AsText(value);
+        const std::string problem = !option ? "unknown setting"
+                                    : !v    ? "not a value"
+                                            : option->apply(s, *v);
+        if (!problem.empty()) engine::Log::Write("settings file: " + key + ": " + problem);
+    }
+}
+
+void ApplyEnv(AppSettings& s, const EnvLookup& env) {
+    for (const Option& o : Options()) {
+        if (!o.env || std::string(o.env) == "DUNGEON_DATA_DIR") continue;
+        if (std::optional<std::string> v = env(o.env)) {
+            const std::string problem = o.apply(s, *v);
+            if (!problem.empty()) engine::Log::Write(std::string(o.env) + " ignored: " + problem);
+        }
+    }
+}
+
+// The data folder comes first: the settings file lives in it.
+std::string DataFolderSetting(const std::vector<std::string>& args, const EnvLookup& env) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--data-dir") return args[i + 1];
+    return env("DUNGEON_DATA_DIR").value_or("");
+}
+
+std::string ApplyFlags(AppSettings& s, const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Option* o = FindFlag(args[i]);
+        if (!o) return "unknown argument: " + args[i];
+        if (!o->value) {
+            o->apply(s, "true");
+            continue;
+        }
+        if (i + 1 >= args.size()) return args[i] + " needs " + o->value;
+        if (std::string problem = o->apply(s, args[++i]); !problem.empty())
+            return args[i - 1] + " takes " + problem;
+    }
+    if (!s.Scripted() && (!s.keys.empty() || !s.screenshot.empty()))
+        return "--keys and --screenshot belong to scripted mode, which needs --frames";
+    return {};
+}
+
+}  // namespace
+
+SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLookup& env) {
+    SettingsOutcome out;
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") out.help = true;
+    if (out.help) return out;
+    AppSettings& s = out.settings;
+    s.game.dataFolder = platform::ResolveDataFolder(DataFolderSetting(args, env));
+    ApplyFile(s, s.game.dataFolder + "/settings.json");
+    ApplyEnv(s, env);
+    out.error = ApplyFlags(s, args);
+    s.game.dataFolder = platform::ResolveDataFolder(s.game.dataFolder);
+    return out;
+}
+
+std::optional<std::string> ProcessEnv(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+std::string SettingsHelp() {
+    std::ostringstream out;
+    out << "Usage: dungeon [options]\n"
+           "       dungeon --seed N --keys SCRIPT --frames K --screenshot FILE [--key-interval S]\n"
+           "\n"
+           "Settings come from settings.json in the data folder, then the environment, then\n"
+           "these options, each stronger than the one before.\n\n";
+    for (const Option& o : Options()) {
+        std::string flag = std::string("  ") + o.flag + (o.value ? std::string(" ") + o.value : "");
+        out << flag << std::string(flag.size() < 30 ? 30 - flag.size() : 1, ' ') << o.help;
+        if (o.env) out << " [" << o.env << (o.key ? std::string(", \"") + o.key + "\"" : "") << "]";
+        out << "\n";
+    }
+    out << "  --help                      this text\n"
+           "\n"
+           "Keys: arrows walk, space + arrow throws, R takes a screenshot, Escape pauses,\n"
+           "F3 shows frame times, F11 toggles full screen.\n";
+    return out.str();
+}
+
+}  // namespace desktop

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Services.h"
+
+namespace desktop {
+
+// Everything the desktop game can be told at launch.
+struct AppSettings {
+    Game::Settings game;  // seed, data folder, save salt, the outside services' identities
+    // Rewarded-video placements (two per platform), when the build's settings give them.
+    std::optional<std::array<std::string, 2>> adPlacementsAndroid;
+    std::optional<std::array<std::string, 2>> adPlacementsIos;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    std::string font;  // a font file; empty: a Chinese font found through fontconfig
+    float keyInterval = 0.35f;
+    // Scripted mode: plays `keys` and ends after `frames` frames, keeping the last as a PNG.
+    std::string keys;
+    int frames = 0;
+    std::string screenshot;
+
+    bool Scripted() const { return frames > 0; }
+};
+
+struct SettingsOutcome {
+    AppSettings settings;
+    bool help = false;
+    std::string error;  // not empty: the command line cannot be used
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The settings from, weakest first: "settings.json" in the data folder, the environment
+// (DUNGEON_SEED, DUNGEON_DATA_DIR, ...), the command line. A bad value in the file or the
+// environment is logged and skipped; a bad command line is an error.
+SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLookup& env);
+// The environment of this process.
+std::optional<std::string> ProcessEnv(const std::string& name);
+// What `dungeon --help` prints.
+std::string SettingsHelp();
+
+}  // namespace desktop

@@ -1,0 +1,247 @@
+#include "DesktopGame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Config.h"
+#include "platform/engine/Log.h"
+#include "platform/sdl/FontFinder.h"
+#include "platform/sdl/KeyMap.h"
+#include "platform/sdl/Screenshot.h"
+#include "scene/SceneBuilder.h"
+
+namespace desktop {
+namespace {
+
+using platform::sdl::PointerRouter;
+
+// A frame longer than this (a dragged window, a debugger) counts as this long, so the game
+// does not leap ahead.
+constexpr float kLongestFrame = 0.1f;
+// The loop's pace before the game has asked for one.
+constexpr int kDefaultFrameRate = 120;
+
+platform::sdl::Window::Options WindowOptions(const AppSettings& s) {
+    platform::sdl::Window::Options o;
+    o.width = s.width;
+    o.height = s.height;
+    o.fullscreen = s.fullscreen;
+    o.targetFrameRate = kDefaultFrameRate;
+    return o;
+}
+
+void ApplyAdPlacements(const AppSettings& s) {
+    if (!s.adPlacementsAndroid && !s.adPlacementsIos) return;
+    const auto android = s.adPlacementsAndroid.value_or(Game::Config::adIdAndroid);
+    const auto ios = s.adPlacementsIos.value_or(Game::Config::adIdIos);
+    if (!Game::Config::SetAdPlacementIds(android[0], android[1], ios[0], ios[1]))
+        engine::Log::Write("advertising placements refused, the build's own are kept");
+}
+
+}  // namespace
+
+DesktopGame::DesktopGame(const AppSettings& settings)
+    : settings_(settings),
+      window_(WindowOptions(settings)),
+      renderer_(window_.Renderer(), platform::sdl::FindFont(settings.font)),
+      prefs_(settings.game.dataFolder + "/prefs.json") {
+    ApplyAdPlacements(settings);
+    services_ = std::make_unique<Game::Services>(Game::Services{
+        prefs_, files_, clock_, audio_, backend_, gameService_, ads_, settings.game});
+    scene_ = std::make_unique<engine::Scene>();
+    Game::BuildScene(*scene_, *services_);
+    menu_ = std::make_unique<PauseMenu>(*scene_, [this] { running_ = false; });
+    if (settings.Scripted()) {
+        const int fps = kDefaultFrameRate;
+        script_.emplace(settings.keys, std::max(1, static_cast<int>(std::lround(settings.keyInterval * fps))),
+                        60 * fps, settings.frames);
+    }
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_.Get(), &w, &h);
+    pointer_.SetPointsPerPixel(static_cast<float>(w) / static_cast<float>(std::max(1, window_.PixelSize().x)));
+}
+
+DesktopGame::~DesktopGame() {
+    // The scene's objects still reach the services while they are destroyed.
+    menu_.reset();
+    scene_.reset();
+}
+
+int DesktopGame::Run() {
+    lastFrame_ = Clock::now();
+    while (running_) {
+        const Clock::time_point start = Clock::now();
+        HandleEvents();
+        if (!running_) break;
+        const int target = scene_->GetTime().targetFrameRate;
+        // A script runs on fixed steps, so the same script shows the same frames.
+        const float dt = script_ ? 1.0f / static_cast<float>(target > 0 ? target : kDefaultFrameRate)
+                                 : FrameSeconds(start);
+        Frame(dt);
+        Draw();
+        limiter_.SetTarget(target > 0 ? target : kDefaultFrameRate);
+        const double work = std::chrono::duration<double>(Clock::now() - start).count();
+        limiter_.Wait();
+        const Clock::time_point end = Clock::now();
+        stats_.Record(std::chrono::duration<double>(end - start).count(), work);
+    }
+    return exitStatus_;
+}
+
+float DesktopGame::FrameSeconds(Clock::time_point now) {
+    const float dt = std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    return std::clamp(dt, 0.0f, kLongestFrame);
+}
+
+void DesktopGame::Frame(float dt) {
+    const SDL_Point px = window_.PixelSize();
+    scene_->platform.screenWidth = px.x;
+    scene_->platform.screenHeight = px.y;
+    if (menu_->IsOpen()) {
+        menu_->GetScene().Tick(dt);
+        if (!menu_->IsOpen()) SetPaused(false);
+        return;
+    }
+    if (script_) script_->BeforeFrame(*scene_, pointer_, px);
+    scene_->Tick(dt);
+    ++frames_;
+}
+
+void DesktopGame::Draw() {
+    const SDL_Point px = window_.PixelSize();
+    renderer_.Draw(*scene_, px.x, px.y);
+    if (menu_->IsOpen()) renderer_.DrawCanvases(menu_->GetScene(), px.x, px.y);
+    if (showStats_) renderer_.DrawOverlay(stats_.Lines(), px.y);
+    // Captures show the frame as drawn, before it is presented.
+    for (const std::string& name : scene_->TakeScreenCaptureRequests())
+        platform::sdl::SaveScreenshot(window_.Renderer(), settings_.game.dataFolder + "/" + name);
+    if (script_ && script_->Finished(frames_)) {
+        if (!settings_.screenshot.empty() &&
+            !platform::sdl::SaveScreenshot(window_.Renderer(), settings_.screenshot))
+            exitStatus_ = 1;
+        running_ = false;
+    }
+    SDL_RenderPresent(window_.Renderer());
+    renderer_.EndFrame();
+}
+
+void DesktopGame::HandleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void DesktopGame::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            running_ = false;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            HandleKey(e.key, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            pointer_.Type(e.text.text);
+            renderer_.Ui().SetComposition({});
+            break;
+        case SDL_TEXTEDITING:
+            renderer_.Ui().SetComposition(e.edit.text);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
+            break;
+        default:
+            HandlePointer(e);
+            break;
+    }
+}
+
+void DesktopGame::HandleKey(const SDL_KeyboardEvent& key, bool down) {
+    if (key.repeat) return;
+    // While a field has the focus the keys are typing, not playing.
+    if (pointer_.Focused() && down) {
+        if (key.keysym.sym == SDLK_BACKSPACE) pointer_.Backspace();
+        if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_ESCAPE) pointer_.Unfocus();
+        return;
+    }
+    const std::optional<engine::KeyCode> code = platform::sdl::EngineKey(key.keysym.sym);
+    if (!code) return;
+    if (down && *code == engine::KeyCode::Escape) SetPaused(!menu_->IsOpen());
+    if (down && *code == engine::KeyCode::F3) showStats_ = !showStats_;
+    if (down && *code == engine::KeyCode::F11) window_.ToggleFullscreen();
+    if (menu_->IsOpen()) return;
+    engine::Input& in = scene_->GetInput();
+    if (down && held_.insert(*code).second) in.KeyDown(*code);
+    if (!down && held_.erase(*code) != 0) in.KeyUp(*code);
+}
+
+void DesktopGame::ReleaseKeys() {
+    for (engine::KeyCode k : held_) scene_->GetInput().KeyUp(k);
+    held_.clear();
+}
+
+void DesktopGame::SetPaused(bool paused) {
+    if (paused) {
+        ReleaseKeys();
+        pointer_.CancelAll(*scene_);
+        pointer_.Unfocus();
+        menu_->Open();
+    } else {
+        pointer_.CancelAll(menu_->GetScene());
+        menu_->Close();
+        // The time the menu was open is not a long frame of the game's.
+        lastFrame_ = Clock::now();
+    }
+    audio_.SetMasterPaused(paused);
+}
+
+engine::Scene& DesktopGame::PointerScene() {
+    return menu_->IsOpen() ? menu_->GetScene() : *scene_;
+}
+
+SDL_FPoint DesktopGame::TouchPixels(float x, float y) const {
+    const SDL_Point px = window_.PixelSize();
+    return {x * static_cast<float>(px.x), y * static_cast<float>(px.y)};
+}
+
+void DesktopGame::HandlePointer(const SDL_Event& e) {
+    const SDL_Point px = window_.PixelSize();
+    engine::Scene& scene = PointerScene();
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                pointer_.Down(scene, PointerRouter::kMouse,
+                              window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), px);
+            else
+                pointer_.Up(scene, PointerRouter::kMouse,
+                            window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), px);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            pointer_.Move(scene, PointerRouter::kMouse,
+                          window_.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), px);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            pointer_.Wheel(scene, window_.ToPixels(static_cast<float>(mx), static_cast<float>(my)), px,
+                           e.wheel.preciseY);
+            break;
+        }
+        case SDL_FINGERDOWN:
+            pointer_.Down(scene, e.tfinger.fingerId, TouchPixels(e.tfinger.x, e.tfinger.y), px);
+            break;
+        case SDL_FINGERMOTION:
+            pointer_.Move(scene, e.tfinger.fingerId, TouchPixels(e.tfinger.x, e.tfinger.y), px);
+            break;
+        case SDL_FINGERUP:
+            pointer_.Up(scene, e.tfinger.fingerId, TouchPixels(e.tfinger.x, e.tfinger.y), px);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace desktop

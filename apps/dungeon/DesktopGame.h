@@ -1,0 +1,85 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "AppSettings.h"
+#include "PauseMenu.h"
+#include "ScriptedRun.h"
+#include "core/Services.h"
+#include "platform/ads/HouseAds.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/clock/SystemClock.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
+#include "platform/gameservice/GameService.h"
+#include "platform/sdl/FrameLimiter.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/PointerRouter.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRuntime.h"
+#include "platform/sdl/Window.h"
+#include "platform/storage/DiskFileStore.h"
+#include "platform/storage/JsonFilePreferences.h"
+
+namespace desktop {
+
+// The desktop game: the window, the desktop services, the scene every front-end shares, and
+// the frame loop that feeds it keys, mouse and touches, draws it and paces it.
+class DesktopGame {
+public:
+    // Throws std::runtime_error when no window can be opened.
+    explicit DesktopGame(const AppSettings& settings);
+    ~DesktopGame();
+    DesktopGame(const DesktopGame&) = delete;
+    DesktopGame& operator=(const DesktopGame&) = delete;
+
+    // Runs until the window is closed, the menu quits or a scripted run ends: the exit status.
+    int Run();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Frame(float dt);
+    void Draw();
+    void HandleEvents();
+    void HandleEvent(const SDL_Event& e);
+    void HandleKey(const SDL_KeyboardEvent& key, bool down);
+    void HandlePointer(const SDL_Event& e);
+    void SetPaused(bool paused);
+    void ReleaseKeys();
+    engine::Scene& PointerScene();
+    SDL_FPoint TouchPixels(float x, float y) const;
+    float FrameSeconds(Clock::time_point now);
+
+    AppSettings settings_;
+    platform::sdl::SdlRuntime runtime_;
+    platform::sdl::Window window_;
+    platform::sdl::SceneRenderer renderer_;
+    platform::sdl::SdlAudio audio_;
+    platform::JsonFilePreferences prefs_;
+    platform::DiskFileStore files_;
+    platform::SystemClock clock_;
+    platform::NoBackend backend_;
+    platform::NoGameService gameService_;
+    platform::HouseAds ads_;
+    std::unique_ptr<Game::Services> services_;
+    std::unique_ptr<engine::Scene> scene_;
+    std::unique_ptr<PauseMenu> menu_;
+    std::optional<ScriptedRun> script_;
+    platform::sdl::PointerRouter pointer_;
+    platform::sdl::FrameLimiter limiter_;
+    platform::sdl::FrameStats stats_;
+    std::set<engine::KeyCode> held_;
+    Clock::time_point lastFrame_;
+    int64_t frames_ = 0;
+    bool running_ = true;
+    bool showStats_ = false;
+    int exitStatus_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,73 @@
+#include "PauseMenu.h"
+
+#include "core/GameMain.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/Toggle.h"
+#include "scene/UiKit.h"
+
+namespace desktop {
+namespace {
+
+namespace ui = Game::ui;
+namespace pal = Game::ui::palette;
+
+constexpr const char* kSaveAndQuit = "保存并退出";
+constexpr const char* kQuit = "退出游戏";
+
+}  // namespace
+
+PauseMenu::PauseMenu(engine::Scene& game, std::function<void()> quit)
+    : game_(game), quit_(std::move(quit)) {
+    Build();
+}
+
+void PauseMenu::Build() {
+    engine::Node& canvas = menu_.CreateNode("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    engine::Node& shade = ui::FullScreen(canvas, "shade");
+    ui::PanelFill(shade, engine::Color{0, 0, 0, 0.55f});
+    engine::Node& box = ui::Element(canvas, "box", {0.5f, 0.5f}, {0, 0}, {760, 1060});
+    ui::PanelFill(box, pal::kPanel);
+    auto& title = ui::Label(box, "title", "暂停", 84, {0.5f, 1}, {0, -110}, {600, 120});
+    title.color = pal::kGold;
+    title.bold = true;
+    ui::MakeButton(box, "ResumeButton", "继续游戏", {0.5f, 1}, {0, -290}, {520, 140},
+                   [this] { Close(); });
+    AddSwitch(box, "SoundToggle", "音效", -450);
+    AddSwitch(box, "MusicToggle", "音乐", -570);
+    AddSwitch(box, "HapticToggle", "震动", -690);
+    engine::Button& quit = ui::MakeButton(box, "QuitButton", kSaveAndQuit, {0.5f, 1}, {0, -880},
+                                          {520, 140}, [this] { SaveAndQuit(); });
+    quitLabel_ = quit.GetNode().Find("label")->GetComponent<engine::Text>();
+    menu_.Tick(0);  // the menu's parts start before it first shows
+}
+
+void PauseMenu::AddSwitch(engine::Node& box, const char* gameToggle, const char* label, float y) {
+    engine::Node* node = game_.FindByName(gameToggle);
+    engine::Toggle* game = node ? node->GetComponent<engine::Toggle>() : nullptr;
+    if (!game) return;
+    engine::Toggle& mine = ui::MakeToggle(box, gameToggle, label, {0.5f, 1}, {0, y},
+                                          [game](bool on) { game->SetIsOn(on); });
+    switches_.push_back({&mine, game});
+}
+
+bool PauseMenu::RunInProgress() const {
+    const Game::GameMain* g = Game::GameMain::GetGameMain();
+    return g && !g->gameOver && !g->onLoad && g->gameStartPanel &&
+           !g->gameStartPanel->ActiveSelf() && !(g->rebornCanvas && g->rebornCanvas->ActiveSelf());
+}
+
+void PauseMenu::Open() {
+    for (const Switch& s : switches_) s.mine->SetIsOnWithoutNotify(s.game->IsOn());
+    quitLabel_->text = RunInProgress() ? kSaveAndQuit : kQuit;
+    open_ = true;
+}
+
+void PauseMenu::Close() { open_ = false; }
+
+void PauseMenu::SaveAndQuit() {
+    if (RunInProgress()) Game::GameMain::GetGameMain()->SaveGame();
+    quit_();
+}
+
+}  // namespace desktop

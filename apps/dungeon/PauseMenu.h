@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/Scene.h"
+
+namespace engine {
+class Text;
+class Toggle;
+}  // namespace engine
+
+namespace Game {
+class GameMain;
+}
+
+namespace desktop {
+
+// The menu that Escape opens over a frozen game: resume, the sound, music and vibration
+// switches (the same ones as on the start screen, so both always agree), and leaving the game,
+// which saves a run in progress first. It is a small scene of its own, drawn over the game's.
+class PauseMenu {
+public:
+    PauseMenu(engine::Scene& game, std::function<void()> quit);
+
+    void Open();
+    void Close();
+    bool IsOpen() const { return open_; }
+    engine::Scene& GetScene() { return menu_; }
+
+private:
+    struct Switch {
+        engine::Toggle* mine;
+        engine::Toggle* game;  // the start screen's switch; null when the scene has none
+    };
+    void Build();
+    void AddSwitch(engine::Node& box, const char* gameToggle, const char* label, float y);
+    void SaveAndQuit();
+    bool RunInProgress() const;
+
+    engine::Scene& game_;
+    engine::Scene menu_;
+    std::function<void()> quit_;
+    std::vector<Switch> switches_;
+    engine::Text* quitLabel_ = nullptr;
+    bool open_ = false;
+};
+
+}  // namespace desktop

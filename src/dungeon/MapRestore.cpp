@@ -1,0 +1,83 @@
+#include "actors/Coin.h"
+#include "actors/Enemy.h"
+#include "actors/Item.h"
+#include "actors/Player.h"
+#include "actors/Shop.h"
+#include "actors/Staircase.h"
+#include "core/GameMain.h"
+#include "dungeon/Ground.h"
+#include "dungeon/MapControler.h"
+#include "persist/SaveData.h"
+#include "platform/engine/Log.h"
+
+namespace Game {
+
+using RoomType = Config::RoomType;
+
+bool MapControler::LoadSave() {
+    ClearFloor();
+    std::optional<SaveData> data = SaveData::GetSaveData();
+    if (!data) {
+        // The save could not be read back (the reader has logged why): a fresh run instead of
+        // a broken floor.
+        engine::Log::Write("continuing failed, starting a new run");
+        FirstLevel();
+        return false;
+    }
+    curEnemyLastCount = data->curEnemyLastCount;
+    addEnemyCount = data->addEnemyCount;
+    groundList.clear();
+    groundMap.clear();
+    objMap.clear();
+    GameMain& game = *GameMain::GetGameMain();
+    game.adAllTimes = data->adAllTimes;
+    game.adFloorTimes = data->adFloorTimes;
+    game.adRebornTimes = data->adRebornTimes;
+    Player::GetPlayer()->SaveBorn(*data);
+    InitMapWithSave(*data);
+    game.onLoad = false;
+    return true;
+}
+
+void MapControler::InitMapWithSave(const SaveData& data) {
+    MAP.assign(static_cast<size_t>(MAX_I * MAX_J), static_cast<int32_t>(RoomType::Nothing));
+    for (int i = 0; i < MAX_I; ++i) {
+        for (int j = 0; j < MAX_J; ++j) {
+            const std::string key = SaveData::KeyText(i, j);
+            if (const int32_t* seen = data.groundMap.Find(key)) {
+                SetMapData(i, j, RoomType::Ground);
+                PlaceGround(i, j, 0).seen = *seen;
+            }
+            if (const SaveMapObjData* e = data.objMap.Find(key)) RestoreObject(i, j, *e);
+        }
+    }
+}
+
+void MapControler::RestoreObject(int i, int j, const SaveMapObjData& e) {
+    const auto type = static_cast<RoomType>(e.type);
+    switch (type) {
+        case RoomType::Coin:
+            Spawn<Coin>(ObjCoin, i, j, type).SetPos(e.I, e.J, e.seen);
+            break;
+        case RoomType::Shop:
+            Spawn<Shop>(ObjShop, i, j, type)
+                .SetPos(e.I, e.J, static_cast<Config::ShopType>(e.shopType), e.shopHp, e.seen);
+            break;
+        case RoomType::Stair:
+            Spawn<Staircase>(ObjStaircase, i, j, type).SetPos(e.I, e.J, e.seen);
+            break;
+        case RoomType::Enemy:
+            Spawn<Enemy>(ObjEnemy, i, j, type).SetWithSaveData(e);
+            break;
+        case RoomType::Item:
+            Spawn<Item>(ObjItem, i, j, type)
+                .SetPos(e.I, e.J, static_cast<Config::ItemType>(e.itemType), e.seen);
+            break;
+        default:
+            // Any other value stays in the grid and creates nothing.
+            SetMapData(i, j, type);
+            break;
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,66 @@
+#include "platform/sdl/Window.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine/Log.h"
+
+namespace platform::sdl {
+namespace {
+
+bool RefreshKeepsUp(SDL_Window* window, int targetFrameRate) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return false;
+    return targetFrameRate > 0 && mode.refresh_rate >= targetFrameRate;
+}
+
+}  // namespace
+
+Window::Window(const Options& o) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               o.width, o.height, flags);
+    if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
+    vsync_ = RefreshKeepsUp(window_, o.targetFrameRate);
+    const Uint32 vsync = vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer_) {
+        engine::Log::Write(std::string("no accelerated renderer, drawing in software: ") +
+                           SDL_GetError());
+        vsync_ = false;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Window::~Window() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+SDL_Point Window::PixelSize() const {
+    SDL_Point p{0, 0};
+    SDL_GetRendererOutputSize(renderer_, &p.x, &p.y);
+    return p;
+}
+
+SDL_FPoint Window::ToPixels(float x, float y) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    const SDL_Point px = PixelSize();
+    return {x * static_cast<float>(px.x) / static_cast<float>(std::max(w, 1)),
+            y * static_cast<float>(px.y) / static_cast<float>(std::max(h, 1))};
+}
+
+void Window::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace platform::sdl {
+
+// The game's window and its renderer: resizable, sharp on high-density screens, fullscreen on
+// request. It waits for the display's refresh (vsync) only when the display refreshes at
+// least as often as the game wants frames; otherwise the frame loop paces itself.
+class Window {
+public:
+    struct Options {
+        std::string title = "Coin Dungeon";
+        int width = 540;
+        int height = 960;
+        bool fullscreen = false;
+        int targetFrameRate = 120;
+    };
+
+    // Throws std::runtime_error when neither a window nor a renderer can be made.
+    explicit Window(const Options& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* Get() const { return window_; }
+    SDL_Renderer* Renderer() const { return renderer_; }
+    // The drawable size in pixels (larger than the window's size on high-density screens).
+    SDL_Point PixelSize() const;
+    // Window coordinates (mouse events) to pixels.
+    SDL_FPoint ToPixels(float x, float y) const;
+    void ToggleFullscreen();
+    bool Vsync() const { return vsync_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,49 @@
+#include "presentation/GuidManager.h"
+
+#include "core/Config.h"
+#include "core/Services.h"
+#include "persist/PrefKeys.h"
+#include "platform/engine/Log.h"
+#include "presentation/TypeWriter.h"
+
+namespace Game {
+
+void GuidManager::Awake() {
+    NotificationCenter::Get().AddEventListener(ENotificationMsgType::EGuidShow, Listener());
+}
+
+void GuidManager::OnDestroy() {
+    NotificationCenter::Get().RemoveEventListener(ENotificationMsgType::EGuidShow, Listener());
+}
+
+NotificationDelegate GuidManager::Listener() {
+    return NotificationDelegate::Bind(this, &GuidManager::GuidShow);
+}
+
+// Requests are not queued while a tip is up: every trigger asks again the next time it
+// happens, so a dropped tip comes back on its own.
+void GuidManager::GuidShow(const Notification& n) {
+    if (isShow) return;
+    curIndex = n.Arg<EventArgsHelpIndex>().index;
+    if (guidMap.contains(curIndex)) return;
+    if (!Config::IsValid<Config::HELP_TYPE>(curIndex)) {
+        engine::Log::Write("unknown tip " + std::to_string(curIndex));
+        return;
+    }
+    if (Services::Current().prefs.HasKey(PrefKeys::TeachKey(curIndex))) {
+        guidMap[curIndex] = true;
+        return;
+    }
+    isShow = true;
+    if (guidCanvas) guidCanvas->SetActive(true);
+    if (textGuid) textGuid->ShowText(std::string(Config::help[static_cast<size_t>(curIndex)]));
+    if (ShopHelp) ShopHelp->SetActive(curIndex == static_cast<int32_t>(Config::HELP_TYPE::Shop));
+}
+
+void GuidManager::SaveCurGuid() {
+    isShow = false;
+    guidMap[curIndex] = true;
+    Services::Current().prefs.SetInt(PrefKeys::TeachKey(curIndex), 1);
+}
+
+}  // namespace Game

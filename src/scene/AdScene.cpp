@@ -1,0 +1,117 @@
+#include "scene/AdScene.h"
+
+#include "core/GameMain.h"
+#include "platform/ads/HouseAds.h"
+#include "platform/engine/Scene.h"
+#include "presentation/AnyThingSDK.h"
+#include "presentation/ShowToponADMono.h"
+#include "scene/UiKit.h"
+
+namespace Game {
+namespace {
+
+using engine::Node;
+namespace pal = ui::palette;
+
+// The house advertisements keep no clock of their own; the frame drives them.
+class HouseAdsClock final : public engine::Component {
+public:
+    explicit HouseAdsClock(platform::HouseAds& ads) : ads_(ads) {}
+    // Unscaled: an advertisement runs its full length whatever the game's time scale.
+    void Update() override { ads_.Advance(GetScene().GetTime().unscaledDeltaTime); }
+
+private:
+    platform::HouseAds& ads_;
+};
+
+Node& Modal(Node& canvas, const char* name) {
+    Node& panel = ui::FullScreen(canvas, name);
+    ui::PanelFill(panel, pal::kPanel);
+    // Hidden before anything is added, so that nothing on it refreshes before it first opens.
+    panel.SetActive(false);
+    return panel;
+}
+
+Node& BuildFloorBonusPanel(Node& canvas, GameMain& game) {
+    Node& panel = Modal(canvas, "adCanvas");
+    auto& bonus = panel.AddComponent<ShowToponADMono>();
+    ui::Label(panel, "question", "看一段广告，补满金币并显示出口？", 52, {0.5f, 0.5f}, {0, 300},
+              {960, 120});
+    bonus._showAdButton = &ui::MakeButton(panel, "ShowAdButton", "观看广告", {0.5f, 0.5f}, {0, 80},
+                                          {520, 140}, [&game, &bonus] {
+                                              game.ButtonSelSound();
+                                              bonus.ShowADTopon();
+                                          });
+    bonus.textTips = &ui::Label(panel, "textTips", "", 44, {0.5f, 0.5f}, {0, -60}, {900, 80});
+    bonus.textTips->color = pal::kGold;
+    bonus.textTips->GetNode().SetActive(false);
+    ui::MakeButton(panel, "CloseAdCanvasButton", "关闭", {0.5f, 0.5f}, {0, -220}, {420, 130},
+                   [&game, &panel] {
+                       game.ButtonSelSound();
+                       panel.SetActive(false);
+                   });
+    return panel;
+}
+
+Node& BuildRewardTips(Node& canvas, GameMain& game) {
+    Node& panel = Modal(canvas, "rewardTips");
+    auto& note = ui::Label(panel, "note", "金币已补满，出口已经显现！", 56, {0.5f, 0.5f}, {0, 200},
+                           {960, 120});
+    note.color = pal::kGold;
+    ui::MakeButton(panel, "RewardOkButton", "好的", {0.5f, 0.5f}, {0, -120}, {420, 130},
+                   [&game, &panel] {
+                       game.ButtonSelSound();
+                       panel.SetActive(false);
+                   });
+    return panel;
+}
+
+void BuildHudButton(Node& canvas, GameMain& game, Node& adCanvas) {
+    Node* hud = canvas.Find("HUD");
+    Node* bar = hud ? hud->Find("TopBar") : nullptr;
+    if (!bar) return;
+    ui::MakeButton(*bar, "AdButton", "AD", {1, 1}, {-170, -56}, {120, 72}, [&game, &adCanvas] {
+        game.ButtonSelSound();
+        adCanvas.SetActive(true);
+    });
+}
+
+void BuildRebornWatchButton(GameMain& game, AnyThingSDK& sdk) {
+    if (!game.rebornCanvas) return;
+    ui::MakeButton(*game.rebornCanvas, "RebornWatchButton", "看广告复活", {0.5f, 0.5f}, {0, 40},
+                   {520, 140}, [&game, &sdk] {
+                       game.ButtonSelSound();
+                       sdk.showReborn();
+                   });
+}
+
+// Our own advertisement: a full-screen countdown that pays only when it has run out.
+void BuildHouseAdScreen(Node& canvas, AnyThingSDK& sdk, platform::HouseAds& house) {
+    Node& panel = ui::FullScreen(canvas, "HouseAdPanel");
+    ui::PanelFill(panel, pal::kCover);
+    auto& title =
+        ui::Label(panel, "adTitle", "COIN DUNGEON", 110, {0.5f, 0.5f}, {0, 360}, {1000, 160});
+    title.color = pal::kGold;
+    title.bold = true;
+    ui::Label(panel, "adLine", "看完广告即可领取奖励", 48, {0.5f, 0.5f}, {0, 200}, {960, 90});
+    auto& countdown = ui::Label(panel, "countdown", "", 160, {0.5f, 0.5f}, {0, -20}, {400, 220});
+    auto& close =
+        ui::MakeButton(panel, "CloseHouseAdButton", "关闭", {1, 1}, {-120, -120}, {180, 100}, {});
+    house.AttachScreen(panel, countdown, close);
+    sdk.GetNode().AddComponent<HouseAdsClock>(house);
+}
+
+}  // namespace
+
+void BuildAdScene(Node& canvas, GameMain& game, AnyThingSDK& sdk, platform::AdService& ads) {
+    Node& adCanvas = BuildFloorBonusPanel(canvas, game);
+    sdk.adCanvas = &adCanvas;
+    sdk.rewardTips = &BuildRewardTips(canvas, game);
+    sdk.rebornCanvas = game.rebornCanvas;
+    BuildHudButton(canvas, game, adCanvas);
+    BuildRebornWatchButton(game, sdk);
+    if (auto* house = dynamic_cast<platform::HouseAds*>(&ads))
+        BuildHouseAdScreen(canvas, sdk, *house);
+}
+
+}  // namespace Game

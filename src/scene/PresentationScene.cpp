@@ -1,0 +1,88 @@
+#include "scene/PresentationScene.h"
+
+#include "core/GameMain.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Scene.h"
+#include "presentation/FPSDisplay.h"
+#include "presentation/GuidManager.h"
+#include "presentation/TypeWriter.h"
+#include "presentation/UICoinTween.h"
+#include "scene/UiKit.h"
+
+namespace Game {
+namespace {
+
+using engine::Node;
+namespace pal = ui::palette;
+
+// Tips are long; at the typewriter's default pace a player would wait half a minute for one.
+constexpr float kTipSecondsPerChar = 0.04f;
+// The hero talks at a leisurely pace, slow enough to hear each blip.
+constexpr float kBubbleSecondsPerChar = 0.12f;
+
+void BuildTipPanel(Node& canvas, GameMain& game, GuidManager& guid) {
+    Node& panel = ui::FullScreen(canvas, "guidCanvas");
+    ui::PanelFill(panel, engine::Color{0, 0, 0, 0.55f});
+    panel.SetActive(false);
+    guid.guidCanvas = &panel;
+
+    Node& box = ui::Element(panel, "guidBox", {0.5f, 0.5f}, {0, 0}, {940, 820});
+    ui::PanelFill(box, pal::kPanel);
+    // The writer looks its label up on its own node, so the label goes on first.
+    auto& text = ui::Label(box, "textGuid", "", 44, {0.5f, 1}, {0, -230}, {840, 400},
+                           engine::TextAlign::UpperLeft);
+    auto& writer = text.GetNode().AddComponent<TypeWriter>();
+    writer.isPlayer = false;
+    writer.charsPerSecond = kTipSecondsPerChar;
+    guid.textGuid = &writer;
+
+    Node& shopHelp = ui::Element(box, "ShopHelp", {0.5f, 0}, {0, 290}, {200, 200});
+    ui::Fill(shopHelp, engine::Color::White(), "shopHelp");
+    shopHelp.SetActive(false);
+    guid.ShopHelp = &shopHelp;
+
+    ui::MakeButton(box, "CloseGuidButton", "知道了", {0.5f, 0}, {0, 110}, {400, 120},
+                   [&game, &guid, &panel] {
+                       game.ButtonSelSound();
+                       guid.SaveCurGuid();
+                       panel.SetActive(false);
+                   });
+}
+
+// The camera keeps the hero in the middle of the screen, so the bubble sits just above the
+// centre. It belongs to the HUD, so the start screen and the dialogs cover it.
+void BuildSpeechBubble(Node& canvas) {
+    Node* hud = canvas.Find("HUD");
+    auto& line =
+        ui::Label(hud ? *hud : canvas, "textTalk", "", 36, {0.5f, 0.5f}, {0, 150}, {760, 110});
+    line.color = pal::kText;
+    auto& writer = line.GetNode().AddComponent<TypeWriter>();
+    writer.isPlayer = true;
+    writer.charsPerSecond = kBubbleSecondsPerChar;
+}
+
+// A few coins rain on the start screen. They move through their node's local position, an
+// offset from the middle of the screen in canvas units.
+void BuildFallingCoins(GameMain& game) {
+    if (!game.gameStartPanel) return;
+    const float startX[] = {-420, -140, 160, 450};
+    for (float x : startX) {
+        Node& coin = ui::Element(*game.gameStartPanel, "uiCoin", {0.5f, 0.5f}, {0, 0}, {200, 200});
+        ui::Fill(coin, engine::Color::White(), "coin").raycastTarget = false;
+        coin.AddComponent<engine::Animator>();
+        coin.SetLocalPosition({x, UICoinTween::kTopY, 0});
+        coin.SetLocalScale({0.45f, 0.45f, 0.45f});
+        coin.AddComponent<UICoinTween>();
+    }
+}
+
+}  // namespace
+
+void BuildPresentation(Node& canvas, GameMain& game, GuidManager& guid) {
+    BuildTipPanel(canvas, game, guid);
+    BuildSpeechBubble(canvas);
+    BuildFallingCoins(game);
+    canvas.GetScene().CreateNode("FPSDisplay").AddComponent<FPSDisplay>();
+}
+
+}  // namespace Game

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "actors/Coin.h"
+#include "actors/Enemy.h"
+#include "actors/Item.h"
+#include "actors/Player.h"
+#include "actors/Shop.h"
+#include "actors/Staircase.h"
+#include "core/GameMain.h"
+#include "dungeon/Ground.h"
+#include "dungeon/MapControler.h"
+#include "persist/Md5.h"
+#include "persist/PrefKeys.h"
+#include "persist/SaveData.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using Game::Config;
+using Game::Enemy;
+using Game::SaveData;
+using Kind = Config::EnemyType;
+using RT = Config::RoomType;
+
+constexpr const char* kDamaged = "存档损毁或版本不匹配";
+
+TEST(Md5Test, RendersTheDigestAsDashedUppercaseHex) {
+    struct Case {
+        std::string bytes, dashed;
+    };
+    const Case cases[] = {
+        {"abc", "90-01-50-98-3C-D2-4F-B0-D6-96-3F-7D-28-E1-7F-72"},
+        {"", "D4-1D-8C-D9-8F-00-B2-04-E9-80-09-98-EC-F8-42-7E"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Game::Md5::DashedHex(c.bytes), c.dashed) << '"' << c.bytes << '"';
+        EXPECT_EQ(c.dashed.size(), 47u);
+    }
+}
+
+TEST(SaveKeyTest, KeyTextsParseBackToTheirCells) {
+    struct Case {
+        int i, j;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, 0, "0"}, {2, 5, "133"}, {1, 0, "64"}, {0, 63, "63"}, {63, 63, "4095"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaveData::KeyText(c.i, c.j), c.text);
+        const std::optional<int32_t> key = SaveData::KeyNumber(c.text);
+        ASSERT_TRUE(key) << c.text;
+        EXPECT_EQ(*key / Config::MAX_J, c.i) << c.text;
+        EXPECT_EQ(*key % Config::MAX_J, c.j) << c.text;
+    }
+}
+
+TEST(SaveKeyTest, OnlyCanonicalKeysOfTheGridAreCellKeys) {
+    for (const char* text : {"", "-0", "-1", "+1", "01", "4096", "1x", " 1", "99999999999"})
+        EXPECT_FALSE(SaveData::KeyNumber(text)) << '"' << text << '"';
+}
+
+// Joins golden lines written one entry a line; the file itself has no line breaks.
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line;
+    return text;
+}
+
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override { w.StartRun(); }
+
+    Enemy& Segment(int i, int j, Kind kind, Enemy* next) {
+        auto& e = w.Map().Spawn<Enemy>(w.Map().ObjEnemy, i, j, RT::Enemy);
+        e.SetPosSnake(i, j, 2, kind, next);
+        return e;
+    }
+
+    std::optional<std::string> FileText() {
+        return w.GetServices().files.Read(SaveData::SaveFilePath());
+    }
+    void WriteFile(const std::string& text) {
+        ASSERT_TRUE(w.GetServices().files.Write(SaveData::SaveFilePath(), text));
+    }
+    std::string StoredKey() { return w.Prefs().GetString(Game::PrefKeys::saveKey, "absent"); }
+
+    testing_support::TestWorld w;
+};
+
+TEST_F(SaveTest, WritesTheFloorInFileOrderAndStoresItsDigest) {
+    w.LoadFloor({"H.c>",  //
+                 "i.S.",  //
+                 ".e.."},
+                1, 3);
+    // A snake from the tail up: head (3,5) -> (4,5) -> tail (4,4).
+    Enemy& tail = Segment(4, 4, Kind::SnakeBody, nullptr);
+    Enemy& body = Segment(4, 5, Kind::SnakeBody, &tail);
+    Segment(3, 5, Kind::SnakeHead, &body);
+
+    // Distinct numbers everywhere, so a swapped or misplaced member shows.
+    auto& game = w.Game();
+    game.adFloorTimes = 0, game.adAllTimes = 3, game.adRebornTimes = 1;
+    auto& hero = w.Hero();
+    hero.gemNum = 2, hero.coinEachFloor = 26, hero.oftenReds = 40, hero.damage = 3;
+    hero.hpMax = 6, hero.hp = 4, hero.sightRadius = 5, hero.floor = 3, hero.enemyNum = 9;
+    hero.itemMap = {{"Magnet", true}};
+    w.Map().curEnemyLastCount = 11, w.Map().addEnemyCount = 2;
+    w.CoinAt(3, 3)->seen = true;
+    w.StairAt(4, 3)->seen = false;
+    w.ItemAt(1, 4)->seen = true;
+    auto& shop = *w.ShopAt(3, 4);
+    shop.shopType = Config::ShopType::Bank, shop.hp = 7, shop.seen = true;
+    auto& enemy = *w.EnemyAt(2, 5);
+    enemy.hp = 4, enemy.initHp = 2, enemy.maxHp = 5, enemy.shield = 3;
+    enemy.type = Kind::Shield, enemy.move = true, enemy.seen = true;
+    for (int i : {3, 4})
+        for (int j : {4, 5})
+            if (Enemy* e = w.EnemyAt(i, j)) {
+                e->seen = false;
+                e->move = false;
+            }
+    for (Game::Ground* tile : w.Map().groundList) tile->seen = (tile->I + tile->J) % 3;
+
+    SaveData::GenSaveData();
+
+    const std::string expected = Joined({
+        R"({"version":10001,"adFloorTimes":0,"adAllTimes":3,"adRebornTimes":1,"pi":1,"pj":3,)",
+        R"("gemNum":2,"coinEachFloor":26,"oftenReds":40,"damage":3,"hpMax":6,"hp":4,)",
+        R"("sightRadius":5,"floor":3,"enemyNum":9,"itemMap":{"Magnet":true},)",
+        R"("curEnemyLastCount":11,"addEnemyCount":2,"objMap":{)",
+        R"("68":{"type":7,"I":1,"J":4,"seen":true,"shopType":0,"shopHp":0,"enemyHp":0,)",
+        R"("enemyInitHp":0,"enemyMaxHp":0,"enemyShieldHp":0,"enemyType":0,"isMove":false,)",
+        R"("nextId":0,"itemType":0},)",
+        R"("133":{"type":6,"I":2,"J":5,"seen":true,"shopType":0,"shopHp":0,"enemyHp":4,)",
+        R"("enemyInitHp":2,"enemyMaxHp":5,"enemyShieldHp":3,"enemyType":2,"isMove":true,)",
+        R"("nextId":-1,"itemType":0},)",
+        R"("195":{"type":3,"I":3,"J":3,"seen":true,"shopType":0,"shopHp":0,"enemyHp":0,)",
+        R"("enemyInitHp":0,"enemyMaxHp":0,"enemyShieldHp":0,"enemyType":0,"isMove":false,)",
+        R"("nextId":0,"itemType":0},)",
+        R"("196":{"type":4,"I":3,"J":4,"seen":true,"shopType":5,"shopHp":7,"enemyHp":0,)",
+        R"("enemyInitHp":0,"enemyMaxHp":0,"enemyShieldHp":0,"enemyType":0,"isMove":false,)",
+        R"("nextId":0,"itemType":0},)",
+        R"("197":{"type":6,"I":3,"J":5,"seen":false,"shopType":0,"shopHp":0,"enemyHp":2,)",
+        R"("enemyInitHp":2,"enemyMaxHp":2,"enemyShieldHp":0,"enemyType":4,"isMove":false,)",
+        R"("nextId":261,"itemType":0},)",
+        R"("259":{"type":5,"I":4,"J":3,"seen":false,"shopType":0,"shopHp":0,"enemyHp":0,)",
+        R"("enemyInitHp":0,"enemyMaxHp":0,"enemyShieldHp":0,"enemyType":0,"isMove":false,)",
+        R"("nextId":0,"itemType":0},)",
+        R"("260":{"type":6,"I":4,"J":4,"seen":false,"shopType":0,"shopHp":0,"enemyHp":2,)",
+        R"("enemyInitHp":2,"enemyMaxHp":2,"enemyShieldHp":0,"enemyType":5,"isMove":false,)",
+        R"("nextId":-1,"itemType":0},)",
+        R"("261":{"type":6,"I":4,"J":5,"seen":false,"shopType":0,"shopHp":0,"enemyHp":2,)",
+        R"("enemyInitHp":2,"enemyMaxHp":2,"enemyShieldHp":0,"enemyType":5,"isMove":false,)",
+        R"("nextId":260,"itemType":0}},)",
+        R"("groundMap":{"67":1,"68":2,"69":0,"131":2,"132":0,"133":1,"195":0,"196":1,)",
+        R"("197":2,"259":1,"260":2,"261":0}})",
+    });
+    ASSERT_EQ(FileText(), expected);
+    EXPECT_EQ(StoredKey(), Game::Md5::DashedHex(expected + w.GetServices().settings.saveSalt));
+    EXPECT_EQ(StoredKey().size(), 47u);
+}
+
+TEST_F(SaveTest, AFloorWithoutObjectsWritesAnEmptyObjMapAndEveryTile) {
+    w.LoadFloor({"H..", "..."}, 0, 0);
+    SaveData::GenSaveData();
+    const std::string text = FileText().value_or("");
+    EXPECT_NE(text.find(R"("objMap":{},"groundMap":{"0":)"), std::string::npos) << text;
+    const auto back = SaveData::Parse(text, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->groundMap.Size(), 6u);
+}
+
+TEST_F(SaveTest, ACellWithoutItsObjectIsLoggedAndLeftOut) {
+    const std::pair<RT, const char*> kinds[] = {
+        {RT::Coin, "Coin"},   {RT::Shop, "Shop"}, {RT::Stair, "Stair"},
+        {RT::Enemy, "Enemy"}, {RT::Item, "Item"},
+    };
+    for (const auto& [type, name] : kinds) {
+        w.LoadFloor({"H.c..."}, 0, 7);
+        // The table still holds the tile of (5,7): no object of the kind stands there.
+        w.Map().SetMapData(5, 7, type);
+        w.Log().Clear();
+        const SaveData data = SaveData::SaveCurGameData();
+        EXPECT_TRUE(w.Log().Contains(std::string("存档出错，找不到对象5=7=type:") + name)) << name;
+        EXPECT_FALSE(data.objMap.Contains(SaveData::KeyText(5, 7))) << name;
+        EXPECT_TRUE(data.objMap.Contains(SaveData::KeyText(2, 7))) << name;
+        EXPECT_EQ(data.groundMap.Size(), 6u) << name;
+    }
+}
+
+TEST_F(SaveTest, OneChangedCharacterFailsTheCheckUntilItIsRestored) {
+    w.LoadFloor({"H.c", ".e."}, 2, 2);
+    SaveData::GenSaveData();
+    const std::string good = FileText().value_or("");
+    EXPECT_TRUE(SaveData::CheckSaveData());
+
+    std::string edited = good;
+    edited[good.find("\"hp\":") + 5] ^= 1;  // one digit of the purse
+    WriteFile(edited);
+    w.Log().Clear();
+    EXPECT_FALSE(SaveData::CheckSaveData());
+    EXPECT_TRUE(w.Log().Contains(kDamaged));
+
+    WriteFile(good);
+    EXPECT_TRUE(SaveData::CheckSaveData());
+    // The file stays where it is until the next save or continue.
+    EXPECT_EQ(FileText(), good);
+
+    w.Prefs().DeleteKey(Game::PrefKeys::saveKey);
+    EXPECT_FALSE(SaveData::CheckSaveData()) << "a missing key reads as \"default\"";
+}
+
+TEST_F(SaveTest, GetSaveDataConsumesFileAndKeyAndGivesTheRecordBack) {
+    w.LoadFloor({"H.c>", "i.S.", ".3.."}, 10, 20);
+    w.Hero().itemMap = {{"Magnet", true}};
+    SaveData::GenSaveData();
+    const SaveData saved = SaveData::SaveCurGameData();
+    ASSERT_EQ(saved.objMap.Size(), 5u);
+
+    const std::optional<SaveData> back = SaveData::GetSaveData();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == saved);
+    EXPECT_FALSE(w.GetServices().files.Exists(SaveData::SaveFilePath()));
+    EXPECT_EQ(StoredKey(), "");
+    EXPECT_FALSE(SaveData::CheckSaveData());
+
+    w.Log().Clear();
+    EXPECT_FALSE(SaveData::GetSaveData());
+    EXPECT_TRUE(w.Log().Contains(kDamaged));
+}
+
+// A small valid record: one enemy at (2,5), tiles at (2,5) and (2,6), the hero at (2,6).
+std::string ValidText() {
+    SaveData data;
+    data.pi = 2, data.pj = 6, data.hp = 4;
+    Game::SaveMapObjData enemy;
+    enemy.type = static_cast<int32_t>(RT::Enemy), enemy.I = 2, enemy.J = 5, enemy.nextId = -1;
+    data.objMap.Set("133", enemy);
+    data.groundMap.Set("133", 1);
+    data.groundMap.Set("134", 2);
+    return data.ToJson();
+}
+
+TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACrash) {
+    const std::string valid = ValidText();
+    ASSERT_TRUE(SaveData::Parse(valid, nullptr));
+    struct Case {
+        const char* what;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"empty file", valid, ""},
+        {"not JSON", R"("groundMap")", "groundMap"},
+        {"not an object", valid, "[1]"},
+        {"tile key not decimal", R"("134":2)", R"("x4":2)"},
+        {"tile key beyond the grid", R"("134":2)", R"("4096":2)"},
+        {"object key not decimal", R"("133":{)", R"("13a":{)"},
+        {"no such RoomType", R"("type":6)", R"("type":8)"},
+        {"no such EnemyType", R"("enemyType":0)", R"("enemyType":7)"},
+        {"no such ShopType", R"("shopType":0)", R"("shopType":-1)"},
+        {"no such ItemType", R"("itemType":0)", R"("itemType":1)"},
+        {"I outside the grid", R"("I":2)", R"("I":64)"},
+        {"J not the key's row", R"("J":5)", R"("J":6)"},
+        {"link to no cell", R"("nextId":-1)", R"("nextId":4096)"},
+        {"hero column outside", R"("pi":2)", R"("pi":64)"},
+        {"hero row outside", R"("pj":6)", R"("pj":-1)"},
+        {"tile seen 3", R"("134":2)", R"("134":3)"},
+        {"tile seen -1", R"("133":1)", R"("133":-1)"},
+        {"missing member", R"("hp":4,)", ""},
+        {"missing entry member", R"("isMove":false,)", ""},
+        {"missing map", R"("itemMap":{},)", ""},
+        {"map not an object", R"("itemMap":{})", R"("itemMap":[])"},
+        {"bool as number", R"("seen":false)", R"("seen":0)"},
+        {"number as bool", R"("hp":4)", R"("hp":true)"},
+        {"fraction", R"("hp":4)", R"("hp":4.5)"},
+        {"beyond 32 bits", R"("hp":4)", R"("hp":2147483648)"},
+        {"number as text", R"("hp":4)", R"("hp":"4")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = valid;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        WriteFile(text);
+        w.Prefs().SetString(Game::PrefKeys::saveKey, SaveData::Digest(text));
+        ASSERT_TRUE(SaveData::CheckSaveData());
+        w.Log().Clear();
+
+        EXPECT_FALSE(SaveData::GetSaveData());
+        EXPECT_EQ(w.Log().Count(kDamaged), 1);
+        EXPECT_FALSE(w.GetServices().files.Exists(SaveData::SaveFilePath()));
+        EXPECT_EQ(StoredKey(), "");
+    }
+}
+
+}  // namespace
