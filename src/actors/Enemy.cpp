@@ -265,7 +265,7 @@ engine::Routine Enemy::DeadAni(float waitTime) {
 
 void Enemy::EatCoin() {
     ++maxHp;
-    if (!(false)) {
+    if (!(CapsAtNine(type) && hp == kMaxPoints)) {
         ++hp;
         if (hp > kMaxPoints) {
             shield += hp - kMaxPoints;

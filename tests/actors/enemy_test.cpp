@@ -258,6 +258,31 @@ TEST_F(EnemyTest, PlacementTurnsPointsAboveNineIntoShield) {
     }
 }
 
+TEST_F(EnemyTest, EatingGrowsByKind) {
+    struct Case {
+        Kind kind;
+        int hp, shield;
+        int wantHp, wantShield;
+        Kind wantKind;
+    };
+    const Case cases[] = {
+        {Kind::Normal, 4, 0, 5, 0, Kind::Normal}, {Kind::Normal, 9, 0, 9, 1, Kind::Shield},
+        {Kind::Normal, 9, 9, 9, 9, Kind::Shield}, {Kind::Gold, 9, 0, 9, 0, Kind::Gold},
+        {Kind::Split, 9, 0, 9, 0, Kind::Split},   {Kind::Gold, 8, 0, 9, 0, Kind::Gold}};
+    w.LoadFloor({"#####", "#H..#", "#####"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Config::ToString(c.kind)) + " " + std::to_string(c.hp));
+        Enemy& e = Spawn(3, 1, c.hp, c.kind, c.shield);
+        const int eaten = Sounds("event:/enemyEatCoin");
+        e.EatCoin();
+        EXPECT_EQ(e.hp, c.wantHp);
+        EXPECT_EQ(e.shield, c.wantShield);
+        EXPECT_EQ(e.type, c.wantKind);
+        EXPECT_EQ(e.maxHp, e.initHp + 1);
+        EXPECT_EQ(Sounds("event:/enemyEatCoin") - eaten, 1);
+    }
+}
+
 struct HitCase {
     const char* name;
     int hp, shield, damage;

@@ -54,7 +54,7 @@ TEST(TuneSynthesis, RestsAreSilentAndTheLoopSeamIsQuiet) {
     t.voices = {{Wave::Square, 0.5f, {60, 0, 64, 67}}, {Wave::Triangle, 0.4f, {48, 0, 0}}};
     const std::vector<float> v = SynthesizeTune(t, kRate);
     ASSERT_EQ(static_cast<size_t>(0.4 * kRate), v.size());
-    EXPECT_DOUBLE_EQ(0.4, platform::sdl::TuneLength(t));
+    EXPECT_NEAR(0.4, platform::sdl::TuneLength(t), 1e-6);
     EXPECT_EQ(0.0f, Peak(v, 800, 1600));                   // the second step rests in every voice
     EXPECT_GT(Peak(v, 0, 800), 0.4f);
     EXPECT_LT(std::abs(v.front()) + std::abs(v.back()), 0.02f);

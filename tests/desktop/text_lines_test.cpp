@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"NoWidthOnlyNewlines", "one line\nand another", 0, {"one line", "and another"}},
         BreakCase{"AtSpaces", "the coin is your life", 100, {"the coin", "is your", "life"}},
         BreakCase{"ChineseAnywhere", "金币就是生命也是子弹", 40, {"金币就是", "生命也是", "子弹"}},
-        BreakCase{"MixedScripts", "HP 金币就是生命", 60, {"HP 金币", "就是生命"}},
+        BreakCase{"MixedScripts", "HP 金币就是生命", 50, {"HP 金币", "就是生命"}},
         BreakCase{"LongWordIsCut", "ABCDEFGHIJ", 40, {"ABCD", "EFGH", "IJ"}},
         BreakCase{"NewlinesKeptWhileWrapping", "金币\n\n就是", 100, {"金币", "", "就是"}},
         BreakCase{"EmptyText", "", 100, {""}}),

@@ -98,6 +98,7 @@ std::vector<PixelSprite> CreatureSprites() {
             "kBBkUUkBkCCCck..",
             ".kkkkkkkkkkkkk..",
         }},
+        // It squashes to hop and to breathe.
         {"enemy", {
             "................",
             "..kk........kk..",

@@ -98,6 +98,8 @@ std::vector<PixelSprite> FloorSprites() {
             "zKKKKKKKKKKKKKKK",
             "zKKKKKKKKKKKKKKK",
         }},
+        // The coin is an old copper cash with its square hole, so it reads as money even at
+        // the size of a thumbnail; it narrows to its edge to spin, and flies small.
         {"coin", {
             "................",
             "................",
@@ -188,6 +190,7 @@ std::vector<PixelSprite> FloorSprites() {
             "................",
             "................",
         }},
+        // Steps going down into the dark, each a shade darker than the one above.
         {"staircase", {
             "kkkkkkkkkkkkkkkk",
             "knnnnnnnnnnnnnnk",

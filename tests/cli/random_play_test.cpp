@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Session.h"
+#include "StateDump.h"
+#include "core/GameMain.h"
+#include "platform/engine/Random.h"
+
+// Long random key scripts on many seeds: the game never crashes, and after every key the grid
+// and the object table agree (every occupied cell holds exactly its object, no object stands
+// on a cell of another content).
+TEST(RandomPlay, TheGridAndTheObjectTableAlwaysAgree) {
+    const std::string alphabet = "LRUDLRUDLRUDlrud.";
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        cli::Options o;
+        o.command = "run";
+        o.seed = seed;
+        o.keyInterval = 0.2f;
+        cli::Session session(o);
+        session.StartRun();
+        engine::Rng pick(seed * 7919);
+        std::string played;
+        for (int k = 0; k < 250; ++k) {
+            char key = alphabet[static_cast<size_t>(pick.Next(static_cast<int>(alphabet.size())))];
+            played += key;
+            session.PressKey(key);
+            std::string problems = cli::GridProblems(session.Refs());
+            ASSERT_EQ(problems, "") << "after keys " << played;
+        }
+    }
+}

@@ -1,0 +1,122 @@
+// The real window in scripted mode, under a (virtual) display: it plays a script, keeps the
+// last frame as a PNG and quits. Run by CTest under xvfb-run; skipped without a display.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/engine/Camera.h"
+#include "platform/sdl/CanvasView.h"
+#include "platform/sdl/UiBox.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptRun {
+    const char* name;
+    uint64_t seed;
+    bool leftHanded;
+    const char* keys;
+};
+
+class ScriptedMode : public ::testing::TestWithParam<ScriptRun> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (CTest runs this under xvfb-run)";
+        if (!std::getenv("DUNGEON_APP")) GTEST_SKIP() << "DUNGEON_APP does not name the game";
+        folder_ = fs::temp_directory_path() /
+                  ("dungeon-scripted-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!folder_.empty()) fs::remove_all(folder_, ec);
+    }
+
+    fs::path folder_;
+};
+
+// One pixel of an RGB surface.
+SDL_Color At(const SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    std::memcpy(&v, p, static_cast<size_t>(s->format->BytesPerPixel));
+    SDL_Color c;
+    SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+// The share of a rectangle's pixels that are not the world's empty background.
+double DrawnShare(const SDL_Surface* s, SDL_Rect r, SDL_Color background) {
+    int drawn = 0;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const SDL_Color c = At(s, x, y);
+            drawn += std::abs(c.r - background.r) + std::abs(c.g - background.g) +
+                         std::abs(c.b - background.b) > 6;
+        }
+    }
+    return static_cast<double>(drawn) / (r.w * r.h);
+}
+
+int Colours(const SDL_Surface* s) {
+    std::set<Uint32> seen;
+    for (int y = 0; y < s->h; y += 2)
+        for (int x = 0; x < s->w; x += 2) {
+            const SDL_Color c = At(s, x, y);
+            seen.insert((Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b);
+        }
+    return static_cast<int>(seen.size());
+}
+
+// Where the coin bar of the HUD is in a 540 × 960 window, from the scene's own layout.
+SDL_Rect CoinBar() {
+    testing_support::TestWorld w;
+    const engine::Rect r = platform::sdl::UiBox::Of(*w.Find("panelBullet"))->Rect();
+    const SDL_FRect px = platform::sdl::CanvasView::Fit(1080, 1920, 540, 960).ToWindow(r);
+    return {static_cast<int>(px.x) + 2, static_cast<int>(px.y) + 2, static_cast<int>(px.w) - 4,
+            static_cast<int>(px.h) - 4};
+}
+
+TEST_P(ScriptedMode, PlaysTheScriptAndKeepsARealLastFrame) {
+    const ScriptRun& run = GetParam();
+    std::ofstream(folder_ / "prefs.json") << "{\"leftContrl\":" << (run.leftHanded ? 1 : 0) << "}";
+    const fs::path shot = folder_ / "last.png";
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy \"") + std::getenv("DUNGEON_APP") +
+                                "\" --seed " + std::to_string(run.seed) + " --keys " + run.keys +
+                                " --frames 480 --key-interval 0.2 --data-dir \"" +
+                                folder_.string() + "\" --screenshot \"" + shot.string() + "\"";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+
+    SDL_Surface* image = IMG_Load(shot.string().c_str());
+    ASSERT_NE(nullptr, image) << IMG_GetError();
+    EXPECT_EQ(540, image->w);
+    EXPECT_EQ(960, image->h);
+    const engine::Color bg = engine::Camera{}.background;
+    const SDL_Color background{static_cast<Uint8>(bg.r * 255 + 0.5f), static_cast<Uint8>(bg.g * 255 + 0.5f),
+                               static_cast<Uint8>(bg.b * 255 + 0.5f), 255};
+    EXPECT_GT(Colours(image), 40);
+    EXPECT_GT(DrawnShare(image, CoinBar(), background), 0.9);
+    // The camera follows the hero: it stands at the middle of the window.
+    EXPECT_GT(DrawnShare(image, {270 - 24, 480 - 24, 48, 48}, background), 0.5);
+    SDL_FreeSurface(image);
+    // The layout that was asked for is the one the game kept.
+    std::ifstream prefs(folder_ / "prefs.json");
+    const std::string text((std::istreambuf_iterator<char>(prefs)), {});
+    EXPECT_NE(std::string::npos, text.find(run.leftHanded ? "\"leftContrl\":1" : "\"leftContrl\":0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ScriptedMode,
+                         ::testing::Values(ScriptRun{"RightHanded", 11, false, "RR.LL.U"},
+                                           ScriptRun{"LeftHanded", 29, true, "LL.rD.."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
