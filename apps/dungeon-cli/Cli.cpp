@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "Session.h"
 #include "StateDump.h"
@@ -10,10 +11,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  dungeon-cli floor --seed N [--floor F] [--format ascii|json]\n"
-    "  dungeon-cli run --seed N --keys SCRIPT [--dt S] [--key-interval S] [--data-dir DIR]\n"
-    "                  [--format ascii|json] [--trace]\n"
-    "key script: L R U D walk, l r u d throw, . waits one key interval\n";
+    "  dungeon-cli floor [--seed N] [--floor F] [--format ascii|json]\n"
+    "  dungeon-cli run [--seed N] --keys SCRIPT [--dt S] [--key-interval S] [--data-dir DIR]\n"
+    "                  [--format ascii|json] [--trace] [--continue] [--save-salt TEXT]\n"
+    "key script: L R U D walk, l r u d throw, . waits one key interval, S saves,\n"
+    "  A watches the floor-bonus advertisement, W the revive advertisement,\n"
+    "  G gives up the revive, N restarts after the game over, T closes the tip\n";
 
 struct BadArguments {
     std::string message;
@@ -61,7 +64,7 @@ Options Parse(const std::vector<std::string>& args) {
             o.keys = value();
             o.haveKeys = true;
             for (char c : o.keys)
-                if (std::string_view("LRUDlrud.").find(c) == std::string_view::npos)
+                if (!Session::IsKey(c))
                     throw BadArguments{std::string("unknown key '") + c + "' in the script"};
         } else if (flag == "--dt" && forRun) {
             o.dt = Number<float>(flag, value());
@@ -73,11 +76,19 @@ Options Parse(const std::vector<std::string>& args) {
             o.dataDir = value();
         } else if (flag == "--trace" && forRun) {
             o.trace = true;
+        } else if (flag == "--continue" && forRun) {
+            o.continueSave = true;
+        } else if (flag == "--save-salt") {
+            o.saveSalt = value();
+            if (o.saveSalt.size() != 11) throw BadArguments{"--save-salt must be 11 characters"};
         } else {
             throw BadArguments{"unknown flag '" + flag + "'"};
         }
     }
-    if (!haveSeed) throw BadArguments{"--seed is required"};
+    // Without a seed the floors are new every time, as in the game.
+    if (!haveSeed)
+        o.seed = static_cast<uint64_t>(
+            std::chrono::system_clock::now().time_since_epoch().count());
     if (o.command == "run" && !o.haveKeys) throw BadArguments{"--keys is required"};
     return o;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string_view>
 
 #include "StateDump.h"
 #include "core/GameMain.h"
@@ -27,6 +28,7 @@ Session::Session(const Options& o) : options_(o) {
     go.seed = o.seed;
     go.dataFolder = folder;
     go.persistentPrefs = !o.dataDir.empty();
+    go.saveSalt = o.saveSalt;
     game_ = std::make_unique<Game::HeadlessGame>(go);
 }
 
@@ -53,10 +55,32 @@ void Session::WaitTransition() {
 
 void Session::StartRun() {
     Frame();  // the objects start; the offline launch opens the start screen
-    engine::Scene& scene = game_->GetScene();
-    if (engine::Node* start = scene.FindByName("StartButton")) scene.GetInput().Click(*start);
+    Click("StartButton");
     Frame();
+    if (Shown("loadSaveCanvas")) {
+        Click(options_.continueSave ? "ContinueButton" : "NewRunButton");
+        Frame();
+    }
     WaitTransition();
+}
+
+bool Session::Shown(const char* nodeName) const {
+    const engine::Node* node = game_->GetScene().FindByName(nodeName);
+    return node && node->ActiveInHierarchy();
+}
+
+void Session::Click(const char* nodeName) {
+    if (engine::Node* node = game_->GetScene().FindByName(nodeName))
+        game_->GetScene().GetInput().Click(*node);
+}
+
+void Session::WatchAdvertisement() {
+    for (int n = FramesFor(10); n > 0 && !Shown("HouseAdPanel"); --n) Frame();
+    for (int n = FramesFor(60); n > 0 && Shown("HouseAdPanel"); --n) Frame();
+}
+
+bool Session::IsKey(char key) {
+    return std::string_view("LRUDlrud.SAWGNT").find(key) != std::string_view::npos;
 }
 
 void Session::Descend() {
@@ -68,9 +92,36 @@ void Session::Descend() {
 }
 
 void Session::PressKey(char key) {
-    Game::KeyScript script(std::string(1, key), FramesFor(options_.keyInterval), FramesFor(60));
-    engine::Input& in = game_->GetScene().GetInput();
-    while (script.Feed(in, InTransition())) Frame();
+    if (Game::KeyScript::IsValid(std::string(1, key))) {
+        Game::KeyScript script(std::string(1, key), FramesFor(options_.keyInterval),
+                               FramesFor(60));
+        engine::Input& in = game_->GetScene().GetInput();
+        while (script.Feed(in, InTransition())) Frame();
+        return;
+    }
+    switch (key) {
+        case 'S': Click("SaveButton"); break;
+        case 'G': Click("GiveUpButton"); break;
+        case 'N': Click("RestartButton"); break;
+        case 'T': Click("CloseGuidButton"); break;
+        case 'A':
+            Click("AdButton");  // opens the floor-bonus panel...
+            Frame();
+            Click("ShowAdButton");  // ...whose button asks for the advertisement
+            Frame();
+            WatchAdvertisement();
+            Click("RewardOkButton");
+            Click("CloseAdCanvasButton");
+            break;
+        case 'W':
+            Click("RebornWatchButton");
+            Frame();
+            WatchAdvertisement();
+            break;
+        default: break;
+    }
+    for (int n = FramesFor(options_.keyInterval); n > 0; --n) Frame();
+    if (InTransition()) WaitTransition();
 }
 
 nlohmann::ordered_json Session::State() const { return DumpState(Refs(), options_.seed, log_); }

@@ -23,6 +23,8 @@ struct Options {
     std::string dataDir;
     bool json = false;
     bool trace = false;
+    bool continueSave = false;  // take the saved run when the start screen offers one
+    std::string saveSalt;       // the save digest's salt; the built-in one when empty
 };
 
 // One headless game driven the way a player drives it, with its log and, without a data
@@ -39,10 +41,14 @@ public:
     void StartRun();
     // Goes down one floor through the run controller's next-floor sequence.
     void Descend();
-    // Presses one key of the script (L R U D walk, l r u d throw, . nothing) through the
-    // keyboard and ticks to the end of its interval; after a key that started a transition it
-    // waits until the transition is over.
+    // Presses one key of the script and ticks to the end of its interval; after a key that
+    // started a transition it waits until the transition is over. L R U D walk and l r u d throw
+    // through the keyboard, . presses nothing; the rest press on-screen controls: S save, A the
+    // floor-bonus advertisement (watched to the end), W the revive advertisement (watched to
+    // the end), G give up the revive, N restart after the game over, T close the tip.
     void PressKey(char key);
+    // The keys PressKey knows.
+    static bool IsKey(char key);
     bool InTransition() const;
 
     const Game::SceneRefs& Refs() const { return game_->Refs(); }
@@ -52,6 +58,11 @@ public:
 private:
     int FramesFor(double seconds) const;
     void WaitTransition();
+    // Clicks a control by its node name as a pointer would (ignored when it is not shown).
+    void Click(const char* nodeName);
+    bool Shown(const char* nodeName) const;
+    // Ticks while the house advertisement plays, after giving it time to load and appear.
+    void WatchAdvertisement();
 
     Options options_;
     std::vector<std::string> log_;

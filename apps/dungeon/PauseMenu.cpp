@@ -25,9 +25,12 @@ void PauseMenu::Build() {
     engine::Node& canvas = menu_.CreateNode("Canvas");
     canvas.AddComponent<engine::Canvas>();
     engine::Node& shade = ui::FullScreen(canvas, "shade");
-    ui::PanelFill(shade, engine::Color{0, 0, 0, 0.55f});
+    ui::PanelFill(shade, engine::Color{0, 0, 0, 0.6f});
     engine::Node& box = ui::Element(canvas, "box", {0.5f, 0.5f}, {0, 0}, {760, 1060});
-    ui::PanelFill(box, pal::kPanel);
+    // Opaque, so the game's own dialogs under it do not show through the menu's words.
+    engine::Color boxColor = pal::kPanel;
+    boxColor.a = 1;
+    ui::PanelFill(box, boxColor);
     auto& title = ui::Label(box, "title", "暂停", 84, {0.5f, 1}, {0, -110}, {600, 120});
     title.color = pal::kGold;
     title.bold = true;

@@ -5,8 +5,21 @@
 
 #include "platform/storage/JsonFilePreferences.h"
 #include "platform/storage/MemoryPreferences.h"
+#include "scene/art/Art.h"
 
 namespace Game {
+namespace {
+
+// How long each sound of the game's sound bank plays; the tunes loop until replaced.
+std::map<std::string, double> SoundLengths() {
+    std::map<std::string, double> lengths;
+    for (const art::Sound& sound : art::Sounds()) lengths[sound.eventPath] = sound.duration;
+    for (const art::Tune& tune : art::Tunes())
+        lengths[tune.eventPath] = platform::HeadlessAudio::kLooping;
+    return lengths;
+}
+
+}  // namespace
 
 platform::DateTime SceneClock::Now() const {
     return kStart + platform::TimeSpan::FromSeconds(scene_.GetTime().time);
@@ -20,17 +33,15 @@ HeadlessGame::HeadlessGame(const Options& o)
         else
             ownPrefs_ = std::make_unique<platform::MemoryPreferences>();
     }
-    // The two music tracks loop until they are replaced; every other sound is a short one-shot.
-    audio_ = std::make_unique<platform::HeadlessAudio>(
-        [this] { return scene_->GetTime().time; },
-        std::map<std::string, double>{{"event:/bgm", platform::HeadlessAudio::kLooping},
-                                      {"event:/gameOver", platform::HeadlessAudio::kLooping}});
+    audio_ = std::make_unique<platform::HeadlessAudio>([this] { return scene_->GetTime().time; },
+                                                       SoundLengths());
     services_ = std::make_unique<Services>(Services{
         o.prefs ? *o.prefs : *ownPrefs_, files_, o.clock ? *o.clock : sceneClock_, *audio_,
         o.backend ? *o.backend : noBackend_, o.gameService ? *o.gameService : noGameService_,
         o.ads ? *o.ads : houseAds_, {}});
     services_->settings.seed = o.seed;
     services_->settings.dataFolder = o.dataFolder;
+    if (!o.saveSalt.empty()) services_->settings.saveSalt = o.saveSalt;
     refs_ = BuildScene(*scene_, *services_);
 }
 

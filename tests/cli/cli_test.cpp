@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -90,7 +93,7 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"dance"},
-        {"floor"},
+        {"floor", "--seed"},
         {"floor", "--seed", "seven"},
         {"floor", "--seed", "7", "--colour", "red"},
         {"floor", "--seed", "7", "--format", "xml"},
@@ -98,6 +101,7 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndUsage) {
         {"run", "--seed", "7", "--keys", "RRX"},
         {"run", "--seed", "7", "--keys", "R", "--dt", "0"},
         {"floor", "--seed", "7", "--keys", "R"},
+        {"run", "--seed", "7", "--keys", "R", "--save-salt", "short"},
     };
     for (const auto& args : cases) {
         Result r = Invoke(args);
@@ -110,4 +114,28 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndUsage) {
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
         EXPECT_EQ(Lines(r.err).front().find("dungeon-cli: "), 0u);
     }
+}
+
+TEST(CliRun, ARunSavedByOneCallIsContinuedByTheNext) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("dungeon-cli-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Result saved = Invoke({"run", "--data-dir", dir.string(), "--seed", "3", "--keys", "RRS",
+                           "--format", "json"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "savedata.json"));
+    Result continued =
+        Invoke({"run", "--data-dir", dir.string(), "--continue", "--keys", "", "--format", "json"});
+    ASSERT_EQ(continued.status, 0) << continued.err;
+    auto a = nlohmann::json::parse(saved.out), b = nlohmann::json::parse(continued.out);
+    EXPECT_EQ(b["hero"], a["hero"]);
+    EXPECT_EQ(b["map"], a["map"]);
+    EXPECT_EQ(b["seen"], a["seen"]);
+    EXPECT_FALSE(std::filesystem::exists(dir / "savedata.json")) << "continuing consumes the save";
+    // Without --continue the offered save is declined and a new run begins.
+    Invoke({"run", "--data-dir", dir.string(), "--seed", "3", "--keys", "S"});
+    Result fresh = Invoke({"run", "--data-dir", dir.string(), "--seed", "4", "--keys", "",
+                           "--format", "json"});
+    EXPECT_EQ(nlohmann::json::parse(fresh.out)["hero"]["i"], 32);
+    std::filesystem::remove_all(dir);
 }

@@ -37,6 +37,20 @@ std::filesystem::path FreshFolder() {
     return dir;
 }
 
+Game::HeadlessGame::Options GameOptions(const TestWorld::Options& o,
+                                        const std::filesystem::path& folder,
+                                        platform::Clock& clock) {
+    Game::HeadlessGame::Options go;
+    go.seed = o.seed;
+    go.dataFolder = folder.string();
+    go.clock = &clock;
+    go.prefs = o.prefs;
+    go.backend = o.backend;
+    go.gameService = o.gameService;
+    go.ads = o.ads;
+    return go;
+}
+
 }  // namespace
 
 TestWorld::TestWorld() : TestWorld(Options{}) {}
@@ -45,9 +59,7 @@ TestWorld::TestWorld(Options options)
     : dataFolder_(options.dataFolder.empty() ? FreshFolder() : options.dataFolder),
       ownsDataFolder_(options.dataFolder.empty()),
       clock_(Game::SceneClock::kStart),
-      game_(std::make_unique<Game::HeadlessGame>(Game::HeadlessGame::Options{
-          options.seed, dataFolder_.string(), false, &clock_, options.prefs, options.backend,
-          options.gameService, options.ads})),
+      game_(std::make_unique<Game::HeadlessGame>(GameOptions(options, dataFolder_, clock_))),
       runner_(std::make_unique<SceneRunner>(game_->GetScene())),
       scene(game_->GetScene()) {
     Frame();

@@ -37,6 +37,10 @@ Window::Window(const Options& o) {
         throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        engine::Log::Write(std::string("drawing with ") + info.name +
+                           (vsync_ ? ", in step with the display" : ", paced by the game"));
 }
 
 Window::~Window() {
