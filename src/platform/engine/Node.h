@@ -79,6 +79,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
+    bool dead_ = false;  // torn down, about to be deleted with its parent's next sweep
     Vec3 localPosition_{};
     Vec3 localScale_{1, 1, 1};
 };

@@ -116,8 +116,9 @@ void Scene::Destroy(Node& node, float delaySeconds) {
     }
 }
 
-void Scene::DestroyNow(Node& node) {
-    while (node.ChildCount() > 0) DestroyNow(*node.Child(node.ChildCount() - 1));
+void Scene::TearDown(Node& node) {
+    node.dead_ = true;
+    for (int k = node.ChildCount() - 1; k >= 0; --k) TearDown(*node.Child(k));
     for (auto& comp : node.components_) {
         Component& c = *comp;
         StopRoutinesOf(c);
@@ -129,12 +130,27 @@ void Scene::DestroyNow(Node& node) {
         if (c.order_ > 0 && components_[c.order_ - 1] == &c) components_[c.order_ - 1] = nullptr;
     }
     for (auto& sys : systemList_) sys->OnNodeDestroyed(node);
-    Node* parent = node.parent_;
-    auto& siblings = parent->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [&](const std::unique_ptr<Node>& c) { return c.get() == &node; });
-    std::unique_ptr<Node> doomed = std::move(*it);
-    siblings.erase(it);
+}
+
+void Scene::DestroyNow(Node& node) {
+    TearDown(node);
+    std::erase_if(node.parent_->children_, [](const std::unique_ptr<Node>& c) { return c->dead_; });
+}
+
+void Scene::DestroyDue(const std::vector<Ref<Node>>& due) {
+    // Callbacks first, for every node; then each parent drops its dead children in one pass,
+    // so clearing a floor of hundreds of tiles stays linear.
+    std::vector<Node*> parents;
+    for (const Ref<Node>& ref : due) {
+        Node* n = ref.Get();
+        if (!n || n->dead_) continue;
+        TearDown(*n);
+        parents.push_back(n->parent_);
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Node* p : parents)
+        std::erase_if(p->children_, [](const std::unique_ptr<Node>& c) { return c->dead_; });
 }
 
 Node* Scene::FindByName(const std::string& name) const { return root_->Find(name); }
@@ -290,8 +306,7 @@ void Scene::Tick(float deltaTime) {
             return true;
         });
         if (due.empty()) break;
-        for (auto& ref : due)
-            if (Node* n = ref.Get()) DestroyNow(*n);
+        DestroyDue(due);
     }
     ReapStoppedRoutines();
     Compact();

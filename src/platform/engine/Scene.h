@@ -96,6 +96,8 @@ private:
     void Disable(Component& c);
     void Compact();
     void DestroyNow(Node& node);
+    void TearDown(Node& node);
+    void DestroyDue(const std::vector<Ref<Node>>& due);
     void Resume(size_t index);
     void ReapStoppedRoutines();
     template <class F>
