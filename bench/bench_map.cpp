@@ -3,18 +3,9 @@
 #include <filesystem>
 
 #include "actors/Player.h"
-#include "core/Services.h"
 #include "dungeon/MapControler.h"
-#include "platform/ads/HouseAds.h"
-#include "platform/audio/HeadlessAudio.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/clock/FixedClock.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Scene.h"
-#include "platform/gameservice/GameService.h"
-#include "platform/storage/DiskFileStore.h"
-#include "platform/storage/MemoryPreferences.h"
-#include "scene/SceneBuilder.h"
+#include "scene/HeadlessGame.h"
 
 namespace {
 
@@ -22,26 +13,18 @@ constexpr float kDt = 1.0f / 120.0f;
 
 // The whole game scene, headless and seeded, as the tests build it.
 struct BenchWorld {
-    platform::MemoryPreferences prefs;
-    platform::DiskFileStore files;
-    platform::FixedClock clock{platform::DateTime(638'000'000'000'000'000LL)};
-    platform::HeadlessAudio audio{[this] { return scene.GetTime().time; }};
-    platform::NoBackend backend;
-    platform::NoGameService gameService;
-    platform::HouseAds ads;
-    Game::Services services{prefs, files, clock, audio, backend, gameService, ads, {}};
-    // Last, so that it goes first and its objects still find the services on the way out.
-    engine::Scene scene;
-    Game::SceneRefs refs;
+    Game::HeadlessGame game{Options()};
+    engine::Scene& scene = game.GetScene();
+    const Game::SceneRefs& refs = game.Refs();
 
-    BenchWorld() {
+    static Game::HeadlessGame::Options Options() {
         engine::Log::SetStderr(false);  // generation logs every cell clipped at the border
-        services.settings.seed = 7;
-        services.settings.dataFolder = std::filesystem::temp_directory_path().string();
-        refs = Game::BuildScene(scene, services);
-        scene.Tick(kDt);
+        Game::HeadlessGame::Options o;
+        o.seed = 7;
+        o.dataFolder = std::filesystem::temp_directory_path().string();
+        return o;
     }
-    ~BenchWorld() { engine::Log::SetStderr(true); }
+    BenchWorld() { scene.Tick(kDt); }
 
     // Lets the previous floor go and empties the tables, as the floor operations do first.
     void ClearForNewFloor(int floor) {

@@ -72,14 +72,7 @@ void Enemy::SetPos(int i, int j, int hpValue, EnemyType kind, int shieldValue) {
     hp = hpValue;
     shield = shieldValue;
     type = kind;
-    if (hp > kMaxPoints) {
-        shield += hp - kMaxPoints;
-        hp = kMaxPoints;
-    }
-    if (shield != 0) {
-        shield = std::min(shield, kMaxPoints);
-        type = EnemyType::Shield;
-    }
+    SpillIntoShield();
     initHp = maxHp = hp + shield;
     Tint(type);
     ShowVisual(false);
@@ -263,20 +256,23 @@ engine::Routine Enemy::DeadAni(float waitTime) {
     GetScene().Destroy(GetNode(), 1.0f);
 }
 
-void Enemy::EatCoin() {
-    ++maxHp;
-    if (!(CapsAtNine(type) && hp == kMaxPoints)) {
-        ++hp;
-        if (hp > kMaxPoints) {
-            shield += hp - kMaxPoints;
-            hp = kMaxPoints;
-        }
+// Points past 9 become shield, and any shield makes the enemy a shielded one.
+void Enemy::SpillIntoShield() {
+    if (hp > kMaxPoints) {
+        shield += hp - kMaxPoints;
+        hp = kMaxPoints;
     }
     if (shield != 0) {
         shield = std::min(shield, kMaxPoints);
         type = EnemyType::Shield;
-        Tint(EnemyType::Shield);
     }
+}
+
+void Enemy::EatCoin() {
+    ++maxHp;
+    if (!(CapsAtNine(type) && hp == kMaxPoints)) ++hp;
+    SpillIntoShield();
+    if (shield != 0) Tint(EnemyType::Shield);
     PlayAudio("event:/enemyEatCoin");
     ShowNumberState();
 }

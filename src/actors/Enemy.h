@@ -65,6 +65,7 @@ private:
     static constexpr float kRevealWait = 0.2f;
 
     void Tint(Config::EnemyType kind, float dim = 1.0f);
+    void SpillIntoShield();
     void ShowNumberState();
     // The neighbour cell the distance field leads to, as an offset; none when all are blocked.
     std::optional<std::pair<int, int>> ChooseStep() const;

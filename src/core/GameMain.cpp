@@ -93,7 +93,14 @@ void GameMain::StartGame() {
     StartRoutine(StartEnum());
 }
 
-engine::Routine GameMain::StartEnum() {
+engine::Routine GameMain::StartEnum() { return BeginRun(false); }
+
+engine::Routine GameMain::StartSaveEnum() { return BeginRun(true); }
+
+// Starting and continuing differ only in how the floor is made and where the advertisement
+// allowances come from: a new run resets them, a continued one takes them from the save (and
+// a save that cannot be read back starts a new run instead).
+engine::Routine GameMain::BeginRun(bool fromSave) {
     Show(loading, true);
     FireTransition("small");
     co_await engine::WaitSeconds{transitionTime + 0.1f};
@@ -101,11 +108,17 @@ engine::Routine GameMain::StartEnum() {
     Show(gameStartPanel, false);
     PlayBGM(kBgm);
     PlayAudio(kStartSound);
-    Map().FirstLevel();
+    if (!fromSave) {
+        Map().FirstLevel();
+    } else if (Map().LoadSave()) {
+        beginScore = scc();
+    } else {
+        ResetAdCounters();
+    }
     FireTransition("big");
     onLoad = false;
     gameOver = false;
-    ResetAdCounters();
+    if (!fromSave) ResetAdCounters();
     Bus().PostDispatchEvent(
         ENotificationMsgType::EGuidShow,
         std::make_shared<EventArgsHelpIndex>(static_cast<int32_t>(Config::HELP_TYPE::First)));
@@ -123,27 +136,6 @@ void GameMain::StartGameWithSave() {
     StartRoutine(StartSaveEnum());
 }
 
-engine::Routine GameMain::StartSaveEnum() {
-    Show(loading, true);
-    FireTransition("small");
-    co_await engine::WaitSeconds{transitionTime + 0.1f};
-
-    Show(gameStartPanel, false);
-    PlayBGM(kBgm);
-    PlayAudio(kStartSound);
-    // The allowances come from the save; a save that cannot be read back starts a new run.
-    if (!Map().LoadSave()) ResetAdCounters();
-    beginScore = scc();
-    FireTransition("big");
-    onLoad = false;
-    gameOver = false;
-    Bus().PostDispatchEvent(
-        ENotificationMsgType::EGuidShow,
-        std::make_shared<EventArgsHelpIndex>(static_cast<int32_t>(Config::HELP_TYPE::First)));
-    co_await engine::WaitSeconds{1.5f};
-
-    Show(loading, false);
-}
 
 engine::Routine GameMain::NextLevel() {
     Show(loading, true);

@@ -121,6 +121,7 @@ public:
 private:
     engine::Routine StartEnum();
     engine::Routine StartSaveEnum();
+    engine::Routine BeginRun(bool fromSave);
     engine::Routine NextFinish();
     engine::Routine GameOver();
     engine::Routine GameOverRebornUI();
