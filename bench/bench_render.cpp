@@ -50,11 +50,13 @@ void DrawFrame(benchmark::State& state) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         platform::sdl::SceneRenderer drawing(renderer, platform::sdl::FindFont(""));
-        drawing.Draw(floor.GetScene(), w, h);  // textures are made on the first frame
-        for (auto _ : state) {
+        const auto frame = [&] {
+            drawing.BeginFrame();
             drawing.Draw(floor.GetScene(), w, h);
-            drawing.EndFrame();
-        }
+            drawing.FinishFrame(true);
+        };
+        frame();  // textures are made on the first frame
+        for (auto _ : state) frame();
         state.counters["sprites"] = drawing.World().DrawnLastFrame();
     }
     SDL_DestroyRenderer(renderer);

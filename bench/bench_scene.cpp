@@ -1,45 +1,28 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
-#include "core/GameMain.h"
+#include "BenchGame.h"
 #include "core/NotificationCenter.h"
-#include "platform/engine/Log.h"
-#include "scene/HeadlessGame.h"
 
 namespace {
 
-// A headless game on a fresh first floor, ready to play.
-std::unique_ptr<Game::HeadlessGame> PlayableGame(uint64_t seed) {
-    engine::Log::SetStderr(false);
-    auto folder = std::filesystem::temp_directory_path() / "dungeon-bench";
-    std::filesystem::create_directories(folder);
-    Game::HeadlessGame::Options o;
-    o.seed = seed;
-    o.dataFolder = folder.string();
-    auto game = std::make_unique<Game::HeadlessGame>(o);
-    engine::Scene& scene = game->GetScene();
-    scene.Tick(1.0f / 120);
-    scene.GetInput().Click(*scene.FindByName("StartButton"));
-    for (int n = 0; n < 1200 && (n < 2 || game->Refs().game->onLoad ||
-                                 game->Refs().game->loading->ActiveSelf());
-         ++n)
-        scene.Tick(1.0f / 120);
-    return game;
-}
+using bench::kDt;
+using bench::PlayableGame;
 
 // The idle frame of the whole scene on a floor: every tile, object and UI element present.
 void BM_SceneIdleFrame(benchmark::State& state) {
     auto game = PlayableGame(7);
-    for (auto _ : state) game->GetScene().Tick(1.0f / 120);
+    for (auto _ : state) game->GetScene().Tick(kDt);
 }
 BENCHMARK(BM_SceneIdleFrame);
 
 // One direction press resolved: the hero's step, the map's turn, every enemy, every tile,
-// coin, shop and the staircase reacting. The hero walks back and forth.
-void BM_DirectionPress(benchmark::State& state) {
-    auto game = PlayableGame(7);
+// coin, shop and the staircase reacting. The hero walks back and forth; its purse is made
+// bottomless so the enemies cannot end the run while the benchmark plays.
+void DirectionPresses(benchmark::State& state, int floor) {
+    auto game = PlayableGame(7, floor);
+    game->Refs().hero->hpMax = game->Refs().hero->hp = 1 << 20;
     auto& bus = Game::NotificationCenter::Get();
     bool right = true;
     for (auto _ : state) {
@@ -48,10 +31,16 @@ void BM_DirectionPress(benchmark::State& state) {
                                                                          : Game::Config::Dir::L));
         right = !right;
         state.PauseTiming();
-        game->GetScene().Tick(1.0f / 120);  // let the frame's routines and destructions settle
+        game->GetScene().Tick(kDt);  // let the frame's routines and destructions settle
         state.ResumeTiming();
     }
 }
+
+void BM_DirectionPress(benchmark::State& state) { DirectionPresses(state, 1); }
 BENCHMARK(BM_DirectionPress);
+
+// The same on floor 30: thirty enemies and a snake of ten take their turns.
+void BM_DirectionPressCrowded(benchmark::State& state) { DirectionPresses(state, 30); }
+BENCHMARK(BM_DirectionPressCrowded);
 
 }  // namespace

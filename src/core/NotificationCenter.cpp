@@ -1,6 +1,5 @@
 #include "core/NotificationCenter.h"
 
-#include <algorithm>
 
 namespace Game {
 
@@ -18,18 +17,45 @@ NotificationCenter& NotificationCenter::Get() {
     return *instance;
 }
 
+void NotificationCenter::Listeners::Add(const NotificationDelegate& listener) {
+    where_[listener].push_back(entries_.size());
+    entries_.push_back({listener, true});
+    ++live_;
+}
+
+bool NotificationCenter::Listeners::RemoveLast(const NotificationDelegate& listener) {
+    const auto found = where_.find(listener);
+    if (found == where_.end()) return false;
+    entries_[found->second.back()].alive = false;
+    found->second.pop_back();
+    if (found->second.empty()) where_.erase(found);
+    --live_;
+    if (live_ * 2 < entries_.size()) Sweep();
+    return true;
+}
+
+void NotificationCenter::Listeners::Sweep() {
+    std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
+    where_.clear();
+    for (size_t k = 0; k < entries_.size(); ++k) where_[entries_[k].listener].push_back(k);
+}
+
+std::vector<NotificationDelegate> NotificationCenter::Listeners::Snapshot() const {
+    std::vector<NotificationDelegate> living;
+    living.reserve(live_);
+    for (const Entry& e : entries_)
+        if (e.alive) living.push_back(e.listener);
+    return living;
+}
+
 void NotificationCenter::AddEventListener(Key key, NotificationDelegate listener) {
-    eventListeners[MapKey(key)].push_back(listener);
+    eventListeners[MapKey(key)].Add(listener);
 }
 
 void NotificationCenter::RemoveEventListener(Key key, const NotificationDelegate& listener) {
     const auto entry = eventListeners.find(MapKey(key));
     if (entry == eventListeners.end()) return;
-    Listeners& listeners = entry->second;
-    const auto last = std::find(listeners.rbegin(), listeners.rend(), listener);
-    if (last == listeners.rend()) return;
-    listeners.erase(std::next(last).base());
-    if (listeners.empty()) eventListeners.erase(entry);
+    if (entry->second.RemoveLast(listener) && entry->second.Empty()) eventListeners.erase(entry);
 }
 
 void NotificationCenter::RemoveEventListener(Key key) {
@@ -68,8 +94,7 @@ const NotificationCenter::Listeners* NotificationCenter::Find(Key key) const {
 void NotificationCenter::CallEach(const Listeners& listeners, Notification& notification) {
     // Listeners subscribe and unsubscribe while we call them (a coin taken, an enemy killed), so
     // call a copy of the list as it stood when the post began.
-    const Listeners snapshot = listeners;  // NOLINT(performance-unnecessary-copy-initialization)
-    for (const NotificationDelegate& listener : snapshot) listener(notification);
+    for (const NotificationDelegate& listener : listeners.Snapshot()) listener(notification);
 }
 
 }  // namespace Game

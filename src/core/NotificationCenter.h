@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -104,6 +105,13 @@ class NotificationDelegate {
 
     void operator()(Notification& notification) const { invoke_(owner_, handler_, notification); }
 
+    // Consistent with ==: equal listeners hash alike.
+    size_t Hash() const {
+        size_t h = std::hash<const void*>()(owner_);
+        for (unsigned char byte : handler_) h = h * 131 + byte;
+        return h;
+    }
+
     friend bool operator==(const NotificationDelegate& a, const NotificationDelegate& b) {
         return a.owner_ == b.owner_ && *a.handlerType_ == *b.handlerType_ &&
                a.handler_ == b.handler_;
@@ -171,7 +179,32 @@ class NotificationCenter {
     void Clear() { eventListeners.clear(); }
 
   private:
-    using Listeners = std::vector<NotificationDelegate>;
+    // The listeners of one key in subscription order. A removal only marks its entry, so a
+    // floor of tiles unsubscribing costs no shifting of the list; the marked entries are swept
+    // once they outnumber the living ones.
+    class Listeners {
+      public:
+        void Add(const NotificationDelegate& listener);
+        // Marks the last occurrence of an equal listener; false when there is none.
+        bool RemoveLast(const NotificationDelegate& listener);
+        bool Empty() const { return live_ == 0; }
+        std::vector<NotificationDelegate> Snapshot() const;
+
+      private:
+        struct Entry {
+            NotificationDelegate listener;
+            bool alive;
+        };
+        struct HashOf {
+            size_t operator()(const NotificationDelegate& d) const { return d.Hash(); }
+        };
+        void Sweep();
+
+        std::vector<Entry> entries_;
+        // Where each listener's living occurrences stand, in ascending order.
+        std::unordered_map<NotificationDelegate, std::vector<size_t>, HashOf> where_;
+        size_t live_ = 0;
+    };
 
     NotificationCenter() = default;
 

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/Config.h"
 #include "dungeon/MapControler.h"
@@ -15,7 +17,6 @@ namespace Game {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using RoomType = Config::RoomType;
 
 // The member lists, in file order, shared by the writer and the reader so they cannot drift.
@@ -63,98 +64,218 @@ void ForEachMember(Record& r, Visit&& visit) {
     visit("groundMap", r.groundMap);
 }
 
-// Writing.
+// Writing, straight into the text: the file is a few thousand members, and building a
+// document first would cost more than the text itself.
 
-Json Encode(int32_t value) {
-    return value;
-}
-Json Encode(bool value) {
-    return value;
-}
-Json Encode(const SaveMapObjData& entry);
+void Append(std::string& out, int32_t value) { out += std::to_string(value); }
+void Append(std::string& out, bool value) { out += value ? "true" : "false"; }
+void Append(std::string& out, const SaveMapObjData& entry);
 template <class V>
-Json Encode(const SaveMap<V>& map);
+void Append(std::string& out, const SaveMap<V>& map);
+
+// Member names and cell keys are plain ASCII words; anything else (an item name from a future
+// build) is escaped as JSON, non-ASCII included.
+void AppendKey(std::string& out, const std::string& key) {
+    const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    if (plain) {
+        out += '"';
+        out += key;
+        out += '"';
+    } else {
+        out += nlohmann::json(key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    }
+    out += ':';
+}
 
 template <class Record>
-Json EncodeMembers(const Record& record) {
-    Json object = Json::object();
-    ForEachMember(record,
-                  [&object](const char* name, const auto& value) { object[name] = Encode(value); });
-    return object;
+void AppendMembers(std::string& out, const Record& record) {
+    out += '{';
+    bool first = true;
+    ForEachMember(record, [&](const char* name, const auto& value) {
+        if (!first) out += ',';
+        first = false;
+        AppendKey(out, name);
+        Append(out, value);
+    });
+    out += '}';
 }
 
-Json Encode(const SaveMapObjData& entry) {
-    return EncodeMembers(entry);
-}
+void Append(std::string& out, const SaveMapObjData& entry) { AppendMembers(out, entry); }
 
 template <class V>
-Json Encode(const SaveMap<V>& map) {
-    // An empty map is still an object: {} rather than null.
-    Json object = Json::object();
-    for (const auto& [key, value] : map) object[key] = Encode(value);
-    return object;
+void Append(std::string& out, const SaveMap<V>& map) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : map) {
+        if (!first) out += ',';
+        first = false;
+        AppendKey(out, key);
+        Append(out, value);
+    }
+    out += '}';
 }
 
-// Reading: each returns false with the reason in `why`.
+// Reading: the parser's events build a small document that keeps every object's members in
+// file order, without the per-member lookups of an ordered map.
 
-bool Decode(const Json& json, int32_t& out, std::string& why) {
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    if (json.is_number_unsigned() && json.get<uint64_t>() <= static_cast<uint64_t>(kMax)) {
-        out = static_cast<int32_t>(json.get<uint64_t>());
+struct Value {
+    enum class Kind { Other, Integer, Unsigned, Boolean, Object } kind = Kind::Other;
+    int64_t integer = 0;
+    uint64_t unsignedInteger = 0;
+    bool boolean = false;
+    std::vector<std::pair<std::string, Value>> members;
+
+    const Value* Find(std::string_view name) const {
+        for (const auto& [key, value] : members)
+            if (key == name) return &value;
+        return nullptr;
+    }
+};
+
+class DocumentBuilder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    Value root;
+
+    bool null() override { return Add(Value{}); }
+    bool boolean(bool v) override {
+        Value value;
+        value.kind = Value::Kind::Boolean;
+        value.boolean = v;
+        return Add(std::move(value));
+    }
+    bool number_integer(number_integer_t v) override {
+        Value value;
+        value.kind = Value::Kind::Integer;
+        value.integer = v;
+        return Add(std::move(value));
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        Value value;
+        value.kind = Value::Kind::Unsigned;
+        value.unsignedInteger = v;
+        return Add(std::move(value));
+    }
+    bool number_float(number_float_t, const string_t&) override { return Add(Value{}); }
+    bool string(string_t&) override { return Add(Value{}); }
+    bool binary(binary_t&) override { return Add(Value{}); }
+    bool start_object(std::size_t) override {
+        if (arrays_ > 0) return ++arrays_ > 0;
+        Value value;
+        value.kind = Value::Kind::Object;
+        Add(std::move(value));
+        open_.push_back(Last());
         return true;
     }
-    if (json.is_number_integer() && !json.is_number_unsigned() && json.get<int64_t>() >= kMin &&
-        json.get<int64_t>() <= kMax) {
-        out = static_cast<int32_t>(json.get<int64_t>());
+    bool key(string_t& k) override {
+        open_.back()->members.emplace_back(std::move(k), Value{});
+        pendingKey_ = true;
+        return true;
+    }
+    bool end_object() override {
+        if (arrays_ > 0)
+            --arrays_;
+        else
+            open_.pop_back();
+        return true;
+    }
+    // Arrays have no place in the record: one stands as a single unreadable value, and
+    // everything inside it is skipped.
+    bool start_array(std::size_t) override {
+        Add(Value{});
+        ++arrays_;
+        return true;
+    }
+    bool end_array() override {
+        --arrays_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    bool Add(Value value) {
+        if (arrays_ > 0) return true;
+        if (open_.empty()) {
+            root = std::move(value);
+        } else if (pendingKey_) {
+            open_.back()->members.back().second = std::move(value);
+            pendingKey_ = false;
+        }
+        return true;
+    }
+    Value* Last() {
+        if (open_.empty()) return &root;
+        return &open_.back()->members.back().second;
+    }
+
+    std::vector<Value*> open_;
+    bool pendingKey_ = false;
+    int arrays_ = 0;
+};
+
+// Each returns false with the reason in `why`.
+
+bool Decode(const Value& json, int32_t& out, std::string& why) {
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    if (json.kind == Value::Kind::Unsigned &&
+        json.unsignedInteger <= static_cast<uint64_t>(kMax)) {
+        out = static_cast<int32_t>(json.unsignedInteger);
+        return true;
+    }
+    if (json.kind == Value::Kind::Integer && json.integer >= kMin && json.integer <= kMax) {
+        out = static_cast<int32_t>(json.integer);
         return true;
     }
     why = "not a 32-bit integer";
     return false;
 }
 
-bool Decode(const Json& json, bool& out, std::string& why) {
-    if (!json.is_boolean()) {
+bool Decode(const Value& json, bool& out, std::string& why) {
+    if (json.kind != Value::Kind::Boolean) {
         why = "not true or false";
         return false;
     }
-    out = json.get<bool>();
+    out = json.boolean;
     return true;
 }
 
-bool Decode(const Json& json, SaveMapObjData& out, std::string& why);
+bool Decode(const Value& json, SaveMapObjData& out, std::string& why);
 
 template <class V>
-bool Decode(const Json& json, SaveMap<V>& out, std::string& why) {
-    if (!json.is_object()) {
+bool Decode(const Value& json, SaveMap<V>& out, std::string& why) {
+    if (json.kind != Value::Kind::Object) {
         why = "not an object";
         return false;
     }
-    for (const auto& item : json.items()) {
+    for (const auto& [key, item] : json.members) {
         V value{};
-        if (!Decode(item.value(), value, why)) {
-            why = item.key() + ": " + why;
+        if (!Decode(item, value, why)) {
+            why = key + ": " + why;
             return false;
         }
-        out.Set(item.key(), std::move(value));
+        out.Set(key, std::move(value));
     }
     return true;
 }
 
 template <class Record>
-bool DecodeMembers(const Json& json, Record& record, std::string& why) {
-    if (!json.is_object()) {
+bool DecodeMembers(const Value& json, Record& record, std::string& why) {
+    if (json.kind != Value::Kind::Object) {
         why = "not an object";
         return false;
     }
     bool ok = true;
     ForEachMember(record, [&](const char* name, auto& value) {
         if (!ok) return;
-        const auto it = json.find(name);
-        if (it == json.end()) {
+        const Value* member = json.Find(name);
+        if (!member) {
             why = std::string("no member ") + name;
             ok = false;
-        } else if (!Decode(*it, value, why)) {
+        } else if (!Decode(*member, value, why)) {
             why = std::string(name) + ": " + why;
             ok = false;
         }
@@ -162,7 +283,7 @@ bool DecodeMembers(const Json& json, Record& record, std::string& why) {
     return ok;
 }
 
-bool Decode(const Json& json, SaveMapObjData& out, std::string& why) {
+bool Decode(const Value& json, SaveMapObjData& out, std::string& why) {
     return DecodeMembers(json, out, why);
 }
 
@@ -209,18 +330,19 @@ std::string RecordProblem(const SaveData& data) {
 }  // namespace
 
 std::string SaveData::ToJson() const {
-    // Pure ASCII: anything else is escaped, and a stray invalid byte becomes U+FFFD rather
-    // than stopping the save.
-    return EncodeMembers(*this).dump(-1, ' ', true, Json::error_handler_t::replace);
+    std::string text;
+    text.reserve(64 * (objMap.Size() * 4 + groundMap.Size() / 4 + 8));
+    AppendMembers(text, *this);
+    return text;
 }
 
 std::optional<SaveData> SaveData::Parse(const std::string& json, std::string* why) {
     SaveData data;
     std::string problem;
-    const Json parsed = Json::parse(json, nullptr, false);
-    if (parsed.is_discarded()) {
+    DocumentBuilder document;
+    if (!nlohmann::json::sax_parse(json, &document)) {
         problem = "not JSON";
-    } else if (DecodeMembers(parsed, data, problem)) {
+    } else if (DecodeMembers(document.root, data, problem)) {
         problem = RecordProblem(data);
     }
     if (problem.empty()) return data;

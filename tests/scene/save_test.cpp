@@ -299,3 +299,14 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
 }
 
 }  // namespace
+
+// Containers where numbers belong are refused without upsetting the rest of the reading.
+TEST(SaveFileArrays, AnArrayOrObjectInPlaceOfANumberIsRefused) {
+    for (const char* value : {"[1,{\"a\":2},[3]]", "{\"x\":[1]}", "[]"}) {
+        SCOPED_TRACE(value);
+        std::string why;
+        std::string text = std::string("{\"version\":") + value + ",\"adFloorTimes\":1}";
+        EXPECT_FALSE(Game::SaveData::Parse(text, &why).has_value());
+        EXPECT_NE(why.find("version"), std::string::npos);
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -80,6 +81,8 @@ private:
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
     bool dead_ = false;  // torn down, about to be deleted with its parent's next sweep
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    double destroyAt_ = kNever;  // game time at which Scene::Destroy takes it
     Vec3 localPosition_{};
     Vec3 localScale_{1, 1, 1};
 };

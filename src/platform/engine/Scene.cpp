@@ -95,24 +95,16 @@ void Scene::Disable(Component& c) {
 
 void Scene::Destroy(Node& node, float delaySeconds) {
     if (&node == root_.get()) return;
-    double at = time_.time + std::max(0.0f, delaySeconds);
-    for (auto& d : destroys_) {
-        if (d.node.Get() == &node) {
-            d.at = std::min(d.at, at);
-            at = d.at;
-            if (delaySeconds <= 0) node.destroyRequested_ = true;
-            return;
-        }
-    }
-    destroys_.push_back({Ref<Node>(&node), at});
-    if (delaySeconds <= 0) {
-        std::vector<Node*> stack{&node};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            n->destroyRequested_ = true;
-            for (auto& child : n->children_) stack.push_back(child.get());
-        }
+    const double at = time_.time + std::max(0.0f, delaySeconds);
+    if (node.destroyAt_ == Node::kNever) destroys_.emplace_back(&node);
+    node.destroyAt_ = std::min(node.destroyAt_, at);
+    if (delaySeconds > 0) return;
+    std::vector<Node*> stack{&node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        n->destroyRequested_ = true;
+        for (auto& child : n->children_) stack.push_back(child.get());
     }
 }
 
@@ -299,10 +291,11 @@ void Scene::Tick(float deltaTime) {
     // 8. Destruction, including what OnDestroy handlers ask for in turn.
     for (;;) {
         std::vector<Ref<Node>> due;
-        std::erase_if(destroys_, [&](const PendingDestroy& d) {
-            if (!d.node) return true;
-            if (d.at > time_.time + kTimeSlack) return false;
-            due.push_back(d.node);
+        std::erase_if(destroys_, [&](const Ref<Node>& ref) {
+            const Node* n = ref.Get();
+            if (!n) return true;
+            if (n->destroyAt_ > time_.time + kTimeSlack) return false;
+            due.push_back(ref);
             return true;
         });
         if (due.empty()) break;
