@@ -43,26 +43,39 @@ private:
     std::unique_ptr<Game::HeadlessGame> game_;
 };
 
-void DrawFrame(benchmark::State& state) {
+// Draws frames of the floor into a software renderer of the benchmark's size; `finish` says
+// whether each frame is carried out or only recorded.
+void Frames(benchmark::State& state, bool finish) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Floor floor;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         platform::sdl::SceneRenderer drawing(renderer, platform::sdl::FindFont(""));
-        const auto frame = [&] {
+        const auto frame = [&](bool carryOut) {
             drawing.BeginFrame();
             drawing.Draw(floor.GetScene(), w, h);
-            drawing.FinishFrame(true);
+            drawing.FinishFrame(carryOut);
         };
-        frame();  // textures are made on the first frame
-        for (auto _ : state) frame();
+        frame(true);  // textures are made on the first frame
+        for (auto _ : state) frame(finish);
         state.counters["sprites"] = drawing.World().DrawnLastFrame();
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
 
+// A whole frame, drawn in software (SDL's blitters do most of the work).
+void DrawFrame(benchmark::State& state) {
+    Frames(state, true);
+}
+// What every frame costs before drawing: walking the scene and recording what it shows. A
+// frame equal to the one on screen costs only this.
+void RecordFrame(benchmark::State& state) {
+    Frames(state, false);
+}
+
 BENCHMARK(DrawFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,8 +18,8 @@ using Apply = std::function<std::string(AppSettings&, const std::string&)>;
 
 struct Option {
     const char* flag;
-    const char* env;   // null: command line only
-    const char* key;   // in settings.json; null: not there
+    const char* env;    // null: command line only
+    const char* key;    // in settings.json; null: not there
     const char* value;  // what the flag takes, for the help; null: a switch
     const char* help;
     Apply apply;
@@ -103,9 +103,7 @@ const std::vector<Option>& Options() {
         {"--seed", "DUNGEON_SEED", "seed", "N", "seed of both random streams (default: the clock)",
          ApplySeed},
         {"--data-dir", "DUNGEON_DATA_DIR", nullptr, "DIR",
-         "data folder: save, preferences, settings.json, screenshots (default: "
-         "$XDG_DATA_HOME/dungeon)",
-         Text(&Game::Settings::dataFolder)},
+         "data folder (default: $XDG_DATA_HOME/dungeon)", Text(&Game::Settings::dataFolder)},
         {"--width", "DUNGEON_WIDTH", "width", "PX", "window width (default 540)",
          Pixels(&AppSettings::width)},
         {"--height", "DUNGEON_HEIGHT", "height", "PX", "window height (default 960)",
@@ -146,8 +144,8 @@ const std::vector<Option>& Options() {
          "advertising application id, iOS", Text(&Game::Settings::adAppIdIos)},
         {"--ad-app-key", "DUNGEON_AD_APP_KEY", "adAppKey", "KEY", "advertising key",
          Text(&Game::Settings::adAppKey)},
-        {"--ad-placements-android", "DUNGEON_AD_PLACEMENTS_ANDROID", "adPlacementsAndroid",
-         "ID,ID", "the two rewarded-video placements, Android",
+        {"--ad-placements-android", "DUNGEON_AD_PLACEMENTS_ANDROID", "adPlacementsAndroid", "ID,ID",
+         "the two rewarded-video placements, Android",
          Placements(&AppSettings::adPlacementsAndroid)},
         {"--ad-placements-ios", "DUNGEON_AD_PLACEMENTS_IOS", "adPlacementsIos", "ID,ID",
          "the two rewarded-video placements, iOS", Placements(&AppSettings::adPlacementsIos)},
@@ -264,11 +262,13 @@ std::string SettingsHelp() {
            "these options, each stronger than the one before.\n\n";
     for (const Option& o : Options()) {
         std::string flag = std::string("  ") + o.flag + (o.value ? std::string(" ") + o.value : "");
-        out << flag << std::string(flag.size() < 30 ? 30 - flag.size() : 1, ' ') << o.help;
-        if (o.env) out << " [" << o.env << (o.key ? std::string(", \"") + o.key + "\"" : "") << "]";
+        out << flag << std::string(flag.size() < 32 ? 32 - flag.size() : 1, ' ') << o.help;
         out << "\n";
+        if (o.env)
+            out << std::string(32, ' ') << o.env
+                << (o.key ? std::string(", \"") + o.key + "\" in settings.json" : "") << "\n";
     }
-    out << "  --help                      this text\n"
+    out << "  --help                        this text\n"
            "\n"
            "Keys: arrows walk, space + arrow throws, R takes a screenshot, Escape pauses,\n"
            "F3 shows frame times, F11 toggles full screen.\n";

@@ -53,12 +53,19 @@ DesktopGame::DesktopGame(const AppSettings& settings)
     menu_ = std::make_unique<PauseMenu>(*scene_, [this] { running_ = false; });
     if (settings.Scripted()) {
         const int fps = kDefaultFrameRate;
-        script_.emplace(settings.keys, std::max(1, static_cast<int>(std::lround(settings.keyInterval * fps))),
+        script_.emplace(settings.keys,
+                        std::max(1, static_cast<int>(std::lround(settings.keyInterval * fps))),
                         60 * fps, settings.frames);
     }
+    UpdatePointScale();
+}
+
+// On a high-density screen a window point is several pixels; it changes with the display.
+void DesktopGame::UpdatePointScale() {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_.Get(), &w, &h);
-    pointer_.SetPointsPerPixel(static_cast<float>(w) / static_cast<float>(std::max(1, window_.PixelSize().x)));
+    pointer_.SetPointsPerPixel(static_cast<float>(w) /
+                               static_cast<float>(std::max(1, window_.PixelSize().x)));
 }
 
 DesktopGame::~DesktopGame() {
@@ -69,14 +76,15 @@ DesktopGame::~DesktopGame() {
 
 int DesktopGame::Run() {
     lastFrame_ = Clock::now();
-    while (running_) {
+    for (int64_t loop = 1; running_; ++loop) {
         const Clock::time_point start = Clock::now();
         HandleEvents();
         if (!running_) break;
         const int target = scene_->GetTime().targetFrameRate;
         // A script runs on fixed steps, so the same script shows the same frames.
-        const float dt = script_ ? 1.0f / static_cast<float>(target > 0 ? target : kDefaultFrameRate)
-                                 : FrameSeconds(start);
+        const float dt = script_
+                             ? 1.0f / static_cast<float>(target > 0 ? target : kDefaultFrameRate)
+                             : FrameSeconds(start);
         Frame(dt);
         Draw();
         limiter_.SetTarget(target > 0 ? target : kDefaultFrameRate);
@@ -84,6 +92,9 @@ int DesktopGame::Run() {
         limiter_.Wait();
         const Clock::time_point end = Clock::now();
         stats_.Record(std::chrono::duration<double>(end - start).count(), work);
+        // The overlay's figures change twice a second, so the overlay itself does not force
+        // a fresh picture every frame.
+        if (showStats_ && loop % 60 == 0) statsLines_ = stats_.Lines();
     }
     return exitStatus_;
 }
@@ -110,20 +121,24 @@ void DesktopGame::Frame(float dt) {
 
 void DesktopGame::Draw() {
     const SDL_Point px = window_.PixelSize();
+    renderer_.BeginFrame();
     renderer_.Draw(*scene_, px.x, px.y);
     if (menu_->IsOpen()) renderer_.DrawCanvases(menu_->GetScene(), px.x, px.y);
-    if (showStats_) renderer_.DrawOverlay(stats_.Lines(), px.y);
-    // Captures show the frame as drawn, before it is presented.
-    for (const std::string& name : scene_->TakeScreenCaptureRequests())
+    if (showStats_) renderer_.DrawOverlay(statsLines_, px.y);
+    const std::vector<std::string> captures = scene_->TakeScreenCaptureRequests();
+    const bool last = script_ && script_->Finished(frames_);
+    // Captures need the frame drawn, even when it is the one on screen.
+    const bool drawn = renderer_.FinishFrame(redraw_ || last || !captures.empty());
+    redraw_ = false;
+    for (const std::string& name : captures)
         platform::sdl::SaveScreenshot(window_.Renderer(), settings_.game.dataFolder + "/" + name);
-    if (script_ && script_->Finished(frames_)) {
+    if (last) {
         if (!settings_.screenshot.empty() &&
             !platform::sdl::SaveScreenshot(window_.Renderer(), settings_.screenshot))
             exitStatus_ = 1;
         running_ = false;
     }
-    SDL_RenderPresent(window_.Renderer());
-    renderer_.EndFrame();
+    if (drawn) SDL_RenderPresent(window_.Renderer());
 }
 
 void DesktopGame::HandleEvents() {
@@ -149,6 +164,15 @@ void DesktopGame::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
+            // The picture on screen may be gone or the wrong size: draw it afresh.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                redraw_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePointScale();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            redraw_ = true;
             break;
         default:
             HandlePointer(e);
@@ -167,7 +191,10 @@ void DesktopGame::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     const std::optional<engine::KeyCode> code = platform::sdl::EngineKey(key.keysym.sym);
     if (!code) return;
     if (down && *code == engine::KeyCode::Escape) SetPaused(!menu_->IsOpen());
-    if (down && *code == engine::KeyCode::F3) showStats_ = !showStats_;
+    if (down && *code == engine::KeyCode::F3) {
+        showStats_ = !showStats_;
+        statsLines_ = stats_.Lines();
+    }
     if (down && *code == engine::KeyCode::F11) window_.ToggleFullscreen();
     if (menu_->IsOpen()) return;
     engine::Input& in = scene_->GetInput();
@@ -209,25 +236,28 @@ void DesktopGame::HandlePointer(const SDL_Event& e) {
     engine::Scene& scene = PointerScene();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            const SDL_FPoint at =
+                window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (e.type == SDL_MOUSEBUTTONDOWN)
-                pointer_.Down(scene, PointerRouter::kMouse,
-                              window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), px);
+                pointer_.Down(scene, PointerRouter::kMouse, at, px);
             else
-                pointer_.Up(scene, PointerRouter::kMouse,
-                            window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), px);
+                pointer_.Up(scene, PointerRouter::kMouse, at, px);
             break;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-            pointer_.Move(scene, PointerRouter::kMouse,
-                          window_.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), px);
+            pointer_.Move(
+                scene, PointerRouter::kMouse,
+                window_.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                px);
             break;
         case SDL_MOUSEWHEEL: {
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
-            pointer_.Wheel(scene, window_.ToPixels(static_cast<float>(mx), static_cast<float>(my)), px,
-                           e.wheel.preciseY);
+            pointer_.Wheel(scene, window_.ToPixels(static_cast<float>(mx), static_cast<float>(my)),
+                           px, e.wheel.preciseY);
             break;
         }
         case SDL_FINGERDOWN:

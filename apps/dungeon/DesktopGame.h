@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "AppSettings.h"
 #include "PauseMenu.h"
@@ -52,6 +54,7 @@ private:
     void HandlePointer(const SDL_Event& e);
     void SetPaused(bool paused);
     void ReleaseKeys();
+    void UpdatePointScale();
     engine::Scene& PointerScene();
     SDL_FPoint TouchPixels(float x, float y) const;
     float FrameSeconds(Clock::time_point now);
@@ -79,6 +82,8 @@ private:
     int64_t frames_ = 0;
     bool running_ = true;
     bool showStats_ = false;
+    std::vector<std::string> statsLines_;
+    bool redraw_ = true;
     int exitStatus_ = 0;
 };
 

@@ -66,7 +66,9 @@ void PauseMenu::Open() {
     open_ = true;
 }
 
-void PauseMenu::Close() { open_ = false; }
+void PauseMenu::Close() {
+    open_ = false;
+}
 
 void PauseMenu::SaveAndQuit() {
     if (RunInProgress()) Game::GameMain::GetGameMain()->SaveGame();

@@ -20,7 +20,8 @@ bool ScriptedRun::ClickStart(engine::Scene& scene, platform::sdl::PointerRouter&
     if (!button || !button->ActiveInHierarchy()) return false;
     std::optional<platform::sdl::UiBox> box = platform::sdl::UiBox::Of(*button);
     engine::Node* canvasNode = button;
-    while (canvasNode && !canvasNode->GetComponent<engine::Canvas>()) canvasNode = canvasNode->Parent();
+    while (canvasNode && !canvasNode->GetComponent<engine::Canvas>())
+        canvasNode = canvasNode->Parent();
     if (!box || !canvasNode) return false;
     const auto* canvas = canvasNode->GetComponent<engine::Canvas>();
     const auto view = platform::sdl::CanvasView::Fit(canvas->referenceWidth,

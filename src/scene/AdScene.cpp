@@ -70,7 +70,7 @@ void BuildHudButton(Node& canvas, GameMain& game, Node& adCanvas) {
     Node* hud = canvas.Find("HUD");
     Node* bar = hud ? hud->Find("TopBar") : nullptr;
     if (!bar) return;
-    ui::MakeButton(*bar, "AdButton", "AD", {1, 1}, {-170, -56}, {120, 72}, [&game, &adCanvas] {
+    ui::MakeButton(*bar, "AdButton", "AD", {1, 1}, {-250, -56}, {130, 76}, [&game, &adCanvas] {
         game.ButtonSelSound();
         adCanvas.SetActive(true);
     });

@@ -13,15 +13,26 @@ using engine::KeyCode;
 
 std::optional<KeyCode> ArrowOf(char key) {
     switch (key) {
-        case 'L': case 'l': return KeyCode::LeftArrow;
-        case 'R': case 'r': return KeyCode::RightArrow;
-        case 'U': case 'u': return KeyCode::UpArrow;
-        case 'D': case 'd': return KeyCode::DownArrow;
-        default: return std::nullopt;
+        case 'L':
+        case 'l':
+            return KeyCode::LeftArrow;
+        case 'R':
+        case 'r':
+            return KeyCode::RightArrow;
+        case 'U':
+        case 'u':
+            return KeyCode::UpArrow;
+        case 'D':
+        case 'd':
+            return KeyCode::DownArrow;
+        default:
+            return std::nullopt;
     }
 }
 
-bool IsThrow(char key) { return key >= 'a' && key <= 'z'; }
+bool IsThrow(char key) {
+    return key >= 'a' && key <= 'z';
+}
 
 }  // namespace
 
@@ -34,7 +45,9 @@ bool KeyScript::InTransition(const GameMain& g) {
 }
 
 KeyScript::KeyScript(std::string keys, int framesPerKey, int maxTransitionFrames)
-    : keys_(std::move(keys)), framesPerKey_(framesPerKey), maxTransitionFrames_(maxTransitionFrames) {}
+    : keys_(std::move(keys)),
+      framesPerKey_(framesPerKey),
+      maxTransitionFrames_(maxTransitionFrames) {}
 
 // A throw needs two frames, one to arm it and one for the arrow.
 int KeyScript::FramesOf(char key) const {

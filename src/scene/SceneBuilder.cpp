@@ -120,12 +120,12 @@ void BuildHud(Node& canvas, Player& hero) {
                               engine::TextAlign::MiddleLeft);
         x += 100;
     }
-    Node& magnet = ui::Element(bar, "ItemMagnet", {1, 1}, {-60, -56}, {70, 70});
+    Node& magnet = ui::Element(bar, "ItemMagnet", {0, 1}, {470, -150}, {64, 64});
     ui::Fill(magnet, engine::Color::White(), "magnet");
     magnet.SetActive(false);
     hero.ItemMagnet = &magnet;
     // The save control: the run goes on after saving.
-    ui::MakeButton(bar, "SaveButton", "存档", {1, 1}, {-200, -56}, {150, 80}, [] {
+    ui::MakeButton(bar, "SaveButton", "存档", {1, 1}, {-100, -56}, {150, 76}, [] {
         if (auto* game = GameMain::GetGameMain()) {
             game->ButtonSelSound();
             game->SaveGame();
@@ -233,8 +233,9 @@ void BuildDialogs(Node& canvas, GameMain& game) {
 }
 
 void BuildLoadingCover(Node& canvas, GameMain& game) {
+    // The cover itself is clear (it only stops clicks); the transition's clips draw the fade.
     Node& cover = ui::FullScreen(canvas, "loading");
-    ui::PanelFill(cover, pal::kCover);
+    ui::PanelFill(cover, engine::Color::Clear());
     Node& transition = ui::FullScreen(cover, "transition");
     game.transition = &transition.AddComponent<engine::Animator>();
     game.loading = &cover;

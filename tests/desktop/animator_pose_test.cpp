@@ -41,22 +41,22 @@ struct SampleCase {
 
 class ClipSampling : public ::testing::TestWithParam<SampleCase> {};
 
-TEST_P(ClipSampling, StepsSpritesAndBlendsTheRest) {
+TEST_P(ClipSampling, EachKeyframeHoldsUntilTheNext) {
     const SampleCase& c = GetParam();
     const AnimatorPose pose = AnimatorPose::Sample(Bounce(c.loop), c.seconds);
     EXPECT_EQ(c.sprite, pose.sprite);
-    EXPECT_NEAR(c.dx, pose.offset.x, 1e-4f);
-    EXPECT_NEAR(c.scale, pose.scale, 1e-4f);
-    EXPECT_NEAR(c.alpha, pose.tint.a, 1e-4f);
+    EXPECT_FLOAT_EQ(c.dx, pose.offset.x);
+    EXPECT_FLOAT_EQ(c.scale, pose.scale);
+    EXPECT_FLOAT_EQ(c.alpha, pose.tint.a);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, ClipSampling,
     ::testing::Values(SampleCase{"Start", false, 0, "up", 0, 1, 1},
-                      SampleCase{"QuarterWay", false, 0.25f, "up", 0.5f, 1.5f, 0.5f},
+                      SampleCase{"JustBeforeTheNextKey", false, 0.49f, "up", 0, 1, 1},
                       SampleCase{"AtAKeyframe", false, 0.5f, "down", 1, 2, 0},
                       SampleCase{"PastTheEndHolds", false, 7.75f, "up", 0, 1, 1},
-                      SampleCase{"LoopWraps", true, 2.25f, "up", 0.5f, 1.5f, 0.5f},
+                      SampleCase{"LoopWraps", true, 2.6f, "down", 1, 2, 0},
                       SampleCase{"BeforeTheStart", false, -1, "up", 0, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

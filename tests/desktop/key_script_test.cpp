@@ -12,9 +12,11 @@ using Game::KeyScript;
 // One frame as letters: what was pressed this frame ("<" left, "^" up, " " space...) and
 // what was held, e.g. "+< *< " for "left pressed and held".
 std::string Frame(const engine::Input& in) {
-    static const std::pair<KeyCode, char> keys[] = {
-        {KeyCode::LeftArrow, '<'}, {KeyCode::RightArrow, '>'}, {KeyCode::UpArrow, '^'},
-        {KeyCode::DownArrow, 'v'}, {KeyCode::Space, '_'}};
+    static const std::pair<KeyCode, char> keys[] = {{KeyCode::LeftArrow, '<'},
+                                                    {KeyCode::RightArrow, '>'},
+                                                    {KeyCode::UpArrow, '^'},
+                                                    {KeyCode::DownArrow, 'v'},
+                                                    {KeyCode::Space, '_'}};
     std::string out;
     for (auto [k, c] : keys) {
         if (in.GetKeyDown(k)) out += std::string("+") + c;
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"ThrowArmsTheSpaceBarFirst", "u", 3, {"+_*_", "+^*^*_", "-^-_", "."}},
         ScriptCase{"WaitPressesNothing", ".", 2, {".", ".", "."}},
         ScriptCase{"KeysFollowAtASteadyPace", "RD", 2, {"+>*>", "->", "+v*v", "-v", "."}},
-        ScriptCase{"AThrowTakesTwoFramesEvenWhenKeysAreFaster", "d", 1, {"+_*_", "+v*v*_", "-v-_"}}),
+        ScriptCase{
+            "AThrowTakesTwoFramesEvenWhenKeysAreFaster", "d", 1, {"+_*_", "+v*v*_", "-v-_"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyScriptTransitions, TheNextKeyWaitsUntilTheTransitionIsOverOrTooLong) {

@@ -115,7 +115,8 @@ protected:
         Node& view = Element(canvas, "view", {0, 0}, {800, 600});
         scroll = &view.AddComponent<engine::ScrollView>();
         Node& content = scene.CreateNode("content", &view);
-        content.AddComponent<engine::RectTransform>().Place({0.5f, 1}, {0, 0}, {800, 2000}, {0.5f, 1});
+        content.AddComponent<engine::RectTransform>().Place({0.5f, 1}, {0, 0}, {800, 2000},
+                                                            {0.5f, 1});
         scroll->content = &content;
         scroll->rowHeight = 100;
         for (int i = 0; i < 20; ++i) scene.CreateNode("row", &content);

@@ -24,6 +24,7 @@ struct ScriptRun {
     const char* name;
     uint64_t seed;
     bool leftHanded;
+    bool tipsSeen;  // a returning player: no tutorial tip covers the floor
     const char* keys;
 };
 
@@ -46,7 +47,8 @@ protected:
 
 // One pixel of an RGB surface.
 SDL_Color At(const SDL_Surface* s, int x, int y) {
-    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    const auto* p =
+        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
     Uint32 v = 0;
     std::memcpy(&v, p, static_cast<size_t>(s->format->BytesPerPixel));
     SDL_Color c;
@@ -61,7 +63,8 @@ double DrawnShare(const SDL_Surface* s, SDL_Rect r, SDL_Color background) {
         for (int x = r.x; x < r.x + r.w; ++x) {
             const SDL_Color c = At(s, x, y);
             drawn += std::abs(c.r - background.r) + std::abs(c.g - background.g) +
-                         std::abs(c.b - background.b) > 6;
+                         std::abs(c.b - background.b) >
+                     6;
         }
     }
     return static_cast<double>(drawn) / (r.w * r.h);
@@ -77,21 +80,29 @@ int Colours(const SDL_Surface* s) {
     return static_cast<int>(seen.size());
 }
 
-// Where the coin bar of the HUD is in a 540 × 960 window, from the scene's own layout.
-SDL_Rect CoinBar() {
+// Where the first coin of the HUD's coin bar is in a 540 × 960 window, from the scene's own
+// layout at the start of a run (three coins).
+SDL_Rect FirstCoin() {
     testing_support::TestWorld w;
-    const engine::Rect r = platform::sdl::UiBox::Of(*w.Find("panelBullet"))->Rect();
+    w.StartRun();
+    engine::Rect r = platform::sdl::UiBox::Of(*w.Find("imageBullet"))->Rect();
+    r.width /= 3;
     const SDL_FRect px = platform::sdl::CanvasView::Fit(1080, 1920, 540, 960).ToWindow(r);
-    return {static_cast<int>(px.x) + 2, static_cast<int>(px.y) + 2, static_cast<int>(px.w) - 4,
-            static_cast<int>(px.h) - 4};
+    return {static_cast<int>(px.x) + 1, static_cast<int>(px.y) + 1, static_cast<int>(px.w) - 2,
+            static_cast<int>(px.h) - 2};
 }
 
 TEST_P(ScriptedMode, PlaysTheScriptAndKeepsARealLastFrame) {
     const ScriptRun& run = GetParam();
-    std::ofstream(folder_ / "prefs.json") << "{\"leftContrl\":" << (run.leftHanded ? 1 : 0) << "}";
+    std::ofstream prefs(folder_ / "prefs.json");
+    prefs << "{\"leftContrl\":" << (run.leftHanded ? 1 : 0);
+    for (int tip = 0; run.tipsSeen && tip < 5; ++tip) prefs << ",\"teach" << tip << "\":1";
+    prefs << "}";
+    prefs.close();
     const fs::path shot = folder_ / "last.png";
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy \"") + std::getenv("DUNGEON_APP") +
-                                "\" --seed " + std::to_string(run.seed) + " --keys " + run.keys +
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy \"") +
+                                std::getenv("DUNGEON_APP") + "\" --seed " +
+                                std::to_string(run.seed) + " --keys " + run.keys +
                                 " --frames 480 --key-interval 0.2 --data-dir \"" +
                                 folder_.string() + "\" --screenshot \"" + shot.string() + "\"";
     ASSERT_EQ(0, std::system(command.c_str())) << command;
@@ -101,22 +112,24 @@ TEST_P(ScriptedMode, PlaysTheScriptAndKeepsARealLastFrame) {
     EXPECT_EQ(540, image->w);
     EXPECT_EQ(960, image->h);
     const engine::Color bg = engine::Camera{}.background;
-    const SDL_Color background{static_cast<Uint8>(bg.r * 255 + 0.5f), static_cast<Uint8>(bg.g * 255 + 0.5f),
+    const SDL_Color background{static_cast<Uint8>(bg.r * 255 + 0.5f),
+                               static_cast<Uint8>(bg.g * 255 + 0.5f),
                                static_cast<Uint8>(bg.b * 255 + 0.5f), 255};
     EXPECT_GT(Colours(image), 40);
-    EXPECT_GT(DrawnShare(image, CoinBar(), background), 0.9);
+    EXPECT_GT(DrawnShare(image, FirstCoin(), background), 0.9);
     // The camera follows the hero: it stands at the middle of the window.
     EXPECT_GT(DrawnShare(image, {270 - 24, 480 - 24, 48, 48}, background), 0.5);
     SDL_FreeSurface(image);
     // The layout that was asked for is the one the game kept.
-    std::ifstream prefs(folder_ / "prefs.json");
-    const std::string text((std::istreambuf_iterator<char>(prefs)), {});
-    EXPECT_NE(std::string::npos, text.find(run.leftHanded ? "\"leftContrl\":1" : "\"leftContrl\":0"));
+    std::ifstream kept(folder_ / "prefs.json");
+    const std::string text((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_NE(std::string::npos,
+              text.find(run.leftHanded ? "\"leftContrl\":1" : "\"leftContrl\":0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScriptedMode,
-                         ::testing::Values(ScriptRun{"RightHanded", 11, false, "RR.LL.U"},
-                                           ScriptRun{"LeftHanded", 29, true, "LL.rD.."}),
+                         ::testing::Values(ScriptRun{"RightHanded", 11, false, false, "RR.LL.U"},
+                                           ScriptRun{"LeftHanded", 29, true, true, "LL.rD.."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

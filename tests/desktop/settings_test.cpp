@@ -18,8 +18,7 @@ using desktop::SettingsOutcome;
 
 class SettingsFixture : public ::testing::Test {
 protected:
-    SettingsFixture()
-        : folder(std::filesystem::temp_directory_path() / FolderName()) {
+    SettingsFixture() : folder(std::filesystem::temp_directory_path() / FolderName()) {
         std::filesystem::create_directories(folder);
         engine::Log::SetStderr(false);
     }
@@ -54,39 +53,42 @@ struct StrengthCase {
     uint64_t seed;
 };
 
-class SettingStrength : public SettingsFixture, public ::testing::WithParamInterface<StrengthCase> {};
+class SettingStrength : public SettingsFixture,
+                        public ::testing::WithParamInterface<StrengthCase> {};
 
 TEST_P(SettingStrength, TheCommandLineBeatsTheEnvironmentWhichBeatsTheFile) {
     const StrengthCase& c = GetParam();
     if (c.file) WriteFile(R"({"seed": 1, "width": 720, "saveSalt": "fromFile"})");
     if (c.environment) env = {{"DUNGEON_SEED", "2"}, {"DUNGEON_SAVE_SALT", "fromEnv"}};
-    const SettingsOutcome out = Load(c.flag ? std::vector<std::string>{"--seed", "3"}
-                                            : std::vector<std::string>{});
+    const SettingsOutcome out =
+        Load(c.flag ? std::vector<std::string>{"--seed", "3"} : std::vector<std::string>{});
     ASSERT_EQ("", out.error);
     EXPECT_EQ(c.seed != 0, out.settings.game.seed.has_value());
     EXPECT_EQ(c.seed, out.settings.game.seed.value_or(0));
     // What nothing stronger names stays.
     EXPECT_EQ(c.file ? 720 : 540, out.settings.width);
-    EXPECT_EQ(c.environment ? "fromEnv" : c.file ? "fromFile" : Game::Settings{}.saveSalt,
+    EXPECT_EQ(c.environment ? "fromEnv"
+              : c.file      ? "fromFile"
+                            : Game::Settings{}.saveSalt,
               out.settings.game.saveSalt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, SettingStrength,
-    ::testing::Values(StrengthCase{"Nothing", false, false, false, 0},
-                      StrengthCase{"FileOnly", true, false, false, 1},
-                      StrengthCase{"EnvOverFile", true, true, false, 2},
-                      StrengthCase{"FlagOverAll", true, true, true, 3},
-                      StrengthCase{"FlagOverEnv", false, true, true, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, SettingStrength,
+                         ::testing::Values(StrengthCase{"Nothing", false, false, false, 0},
+                                           StrengthCase{"FileOnly", true, false, false, 1},
+                                           StrengthCase{"EnvOverFile", true, true, false, 2},
+                                           StrengthCase{"FlagOverAll", true, true, true, 3},
+                                           StrengthCase{"FlagOverEnv", false, true, true, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFixture, EveryKindOfSettingReachesItsPlace) {
     WriteFile(R"({"backendId": "app", "adPlacementsIos": ["b5f1a2c3d4e5f6", "b5f1a2c3d4e5f7"]})");
-    env = {{"DUNGEON_FONT", "/fonts/x.ttf"}, {"DUNGEON_FULLSCREEN", "1"},
+    env = {{"DUNGEON_FONT", "/fonts/x.ttf"},
+           {"DUNGEON_FULLSCREEN", "1"},
            {"DUNGEON_BACKEND_SERVER", "https://api.example"}};
     const SettingsOutcome out =
-        Load({"--width", "1080", "--height", "1920", "--key-interval", "0.2", "--backend-key",
-              "k", "--ad-placements-android", "a1f1a2c3d4e5f6,a1f1a2c3d4e5f7", "--keys", "LRl.",
+        Load({"--width", "1080", "--height", "1920", "--key-interval", "0.2", "--backend-key", "k",
+              "--ad-placements-android", "a1f1a2c3d4e5f6,a1f1a2c3d4e5f7", "--keys", "LRl.",
               "--frames", "300", "--screenshot", "shot.png"});
     ASSERT_EQ("", out.error);
     const AppSettings& s = out.settings;
@@ -142,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"BadKeys", {"--keys", "LX", "--frames", "9"}, "--keys"},
                       RefusedCase{"ZeroFrames", {"--frames", "0"}, "--frames"},
                       RefusedCase{"KeysWithoutFrames", {"--keys", "LR"}, "--frames"},
-                      RefusedCase{"OnePlacement", {"--ad-placements-ios", "b5f1a2c3d4e5f6"}, "two"}),
+                      RefusedCase{
+                          "OnePlacement", {"--ad-placements-ios", "b5f1a2c3d4e5f6"}, "two"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFixture, BadValuesInTheFileOrEnvironmentAreLoggedAndSkipped) {

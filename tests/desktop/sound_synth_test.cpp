@@ -39,9 +39,9 @@ TEST_P(EveryWave, ASoundLastsItsDurationUnderItsEnvelopeAndVolume) {
     const std::vector<float> v = SynthesizeSound(s, kRate);
     ASSERT_EQ(static_cast<size_t>(0.2 * kRate), v.size());
     EXPECT_LE(Peak(v, 0, v.size()), 0.6f + 1e-4f);
-    EXPECT_LT(Peak(v, 0, 8), 0.1f);                        // rises from silence
-    EXPECT_GT(Peak(v, 80, 120), 0.3f);                     // full during the sustain
-    EXPECT_LT(Peak(v, v.size() - 8, v.size()), 0.02f);     // and is released to nothing
+    EXPECT_LT(Peak(v, 0, 8), 0.1f);                     // rises from silence
+    EXPECT_GT(Peak(v, 80, 120), 0.3f);                  // full during the sustain
+    EXPECT_LT(Peak(v, v.size() - 8, v.size()), 0.02f);  // and is released to nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Waves, EveryWave,
@@ -55,7 +55,7 @@ TEST(TuneSynthesis, RestsAreSilentAndTheLoopSeamIsQuiet) {
     const std::vector<float> v = SynthesizeTune(t, kRate);
     ASSERT_EQ(static_cast<size_t>(0.4 * kRate), v.size());
     EXPECT_NEAR(0.4, platform::sdl::TuneLength(t), 1e-6);
-    EXPECT_EQ(0.0f, Peak(v, 800, 1600));                   // the second step rests in every voice
+    EXPECT_EQ(0.0f, Peak(v, 800, 1600));  // the second step rests in every voice
     EXPECT_GT(Peak(v, 0, 800), 0.4f);
     EXPECT_LT(std::abs(v.front()) + std::abs(v.back()), 0.02f);
     EXPECT_LE(Peak(v, 0, v.size()), 1.0f);

@@ -27,7 +27,8 @@ public:
     void PopulateMesh(engine::UIMesh& mesh) const override {
         mesh.Clear();
         const engine::Color32 green{0, 255, 0, 255};
-        mesh.vertices = {{{-50, -50, 0}, green, {}}, {{0, -50, 0}, green, {}}, {{-25, 50, 0}, green, {}}};
+        mesh.vertices = {
+            {{-50, -50, 0}, green, {}}, {{0, -50, 0}, green, {}}, {{-25, 50, 0}, green, {}}};
         mesh.indices = {0, 1, 2};
     }
 };
@@ -52,7 +53,11 @@ protected:
         image.color = color;
         return image;
     }
-    void Draw() { renderer.Draw(scene, screen.Width(), screen.Height()); }
+    void Draw() {
+        renderer.BeginFrame();
+        renderer.Draw(scene, screen.Width(), screen.Height());
+        renderer.FinishFrame(true);
+    }
     bool HasFont() const { return !platform::sdl::FindFont("").empty(); }
     // Window pixel of a canvas point (y up).
     engine::Color32 At(int x, int y) const { return screen.At(x, 199 - y); }
@@ -76,7 +81,9 @@ TEST(CanvasLetterbox, AWideWindowGetsMarginsInsteadOfAStretchedInterface) {
     Node& panel = scene.CreateNode("panel", &canvasNode);
     panel.AddComponent<engine::RectTransform>().Stretch();
     panel.AddComponent<engine::Panel>().color = {1, 0, 0, 1};
+    renderer.BeginFrame();
     renderer.Draw(scene, 400, 200);
+    renderer.FinishFrame(true);
     EXPECT_EQ(kClear, screen.At(140, 100));
     EXPECT_EQ((engine::Color32{255, 0, 0, 255}), screen.At(160, 100));
     EXPECT_EQ((engine::Color32{255, 0, 0, 255}), screen.At(239, 100));
@@ -88,18 +95,22 @@ TEST_F(CanvasDrawing, ANodeScaleGrowsTheElementAndItsChildren) {
     outer.GetNode().SetLocalScale({3, 3, 1});
     Box(outer.GetNode(), "inner", {5, 5}, {4, 4}, {0, 0, 1, 1});
     Draw();
-    EXPECT_EQ(255, At(72, 100).r);   // 70..130 instead of 90..110
+    EXPECT_EQ(255, At(72, 100).r);  // 70..130 instead of 90..110
     EXPECT_EQ(kClear, At(68, 100));
     EXPECT_EQ(255, At(115, 115).b);  // the inner box moved to 15 × 3 from the centre
 }
 
 TEST_F(CanvasDrawing, PressedAndDisabledButtonsLookDarker) {
-    Box(canvasNode, "normal", {-60, 0}, {40, 40}, Color::White()).GetNode().AddComponent<engine::Button>();
+    Box(canvasNode, "normal", {-60, 0}, {40, 40}, Color::White())
+        .GetNode()
+        .AddComponent<engine::Button>();
     auto& pressed = Box(canvasNode, "pressed", {0, 0}, {40, 40}, Color::White())
-                        .GetNode().AddComponent<engine::Button>();
+                        .GetNode()
+                        .AddComponent<engine::Button>();
     pressed.OnPointerDown();
     auto& disabled = Box(canvasNode, "disabled", {60, 0}, {40, 40}, Color::White())
-                         .GetNode().AddComponent<engine::Button>();
+                         .GetNode()
+                         .AddComponent<engine::Button>();
     disabled.interactable = false;
     Draw();
     const int normal = At(40, 100).g, down = At(100, 100).g, off = At(160, 100).g;
@@ -110,8 +121,12 @@ TEST_F(CanvasDrawing, PressedAndDisabledButtonsLookDarker) {
 }
 
 TEST_F(CanvasDrawing, AToggleShowsWhetherItIsOn) {
-    auto& on = Box(canvasNode, "on", {0, 50}, {160, 40}, {0, 0, 0, 1}).GetNode().AddComponent<engine::Toggle>();
-    auto& off = Box(canvasNode, "off", {0, -50}, {160, 40}, {0, 0, 0, 1}).GetNode().AddComponent<engine::Toggle>();
+    auto& on = Box(canvasNode, "on", {0, 50}, {160, 40}, {0, 0, 0, 1})
+                   .GetNode()
+                   .AddComponent<engine::Toggle>();
+    auto& off = Box(canvasNode, "off", {0, -50}, {160, 40}, {0, 0, 0, 1})
+                    .GetNode()
+                    .AddComponent<engine::Toggle>();
     on.SetIsOnWithoutNotify(true);
     off.SetIsOnWithoutNotify(false);
     Draw();
@@ -176,9 +191,10 @@ TEST_P(TextAlignment, PlacesTheTextInItsRectangle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, TextAlignment,
-    ::testing::Values(AlignCase{"UpperLeft", engine::TextAlign::UpperLeft, true, false, true, false},
-                      AlignCase{"LowerRight", engine::TextAlign::LowerRight, false, true, false, true},
-                      AlignCase{"MiddleCenter", engine::TextAlign::MiddleCenter, false, false, false, false}),
+    ::testing::Values(
+        AlignCase{"UpperLeft", engine::TextAlign::UpperLeft, true, false, true, false},
+        AlignCase{"LowerRight", engine::TextAlign::LowerRight, false, true, false, true},
+        AlignCase{"MiddleCenter", engine::TextAlign::MiddleCenter, false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasDrawing, LongTextsWrapInsideTheirWidth) {
@@ -187,8 +203,8 @@ TEST_F(CanvasDrawing, LongTextsWrapInsideTheirWidth) {
     text.text = "金币就是生命，也是子弹";
     text.fontSize = 20;
     Draw();
-    EXPECT_EQ(1, screen.Colours(0, 0, 48, 200));     // nothing left of the rectangle
-    EXPECT_EQ(1, screen.Colours(152, 0, 48, 200));   // nor right of it
+    EXPECT_EQ(1, screen.Colours(0, 0, 48, 200));    // nothing left of the rectangle
+    EXPECT_EQ(1, screen.Colours(152, 0, 48, 200));  // nor right of it
     EXPECT_GT(screen.Colours(50, 0, 100, 200), 2);
 }
 

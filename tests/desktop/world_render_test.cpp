@@ -30,7 +30,8 @@ protected:
         camera.background = {0, 0, 0, 1};
     }
 
-    engine::SpriteRenderer& Sprite(const char* sprite, Vec3 at, Color tint, Node* parent = nullptr) {
+    engine::SpriteRenderer& Sprite(const char* sprite, Vec3 at, Color tint,
+                                   Node* parent = nullptr) {
         Node& n = scene.CreateNode(sprite, parent);
         n.SetLocalPosition(at);
         auto& sr = n.AddComponent<engine::SpriteRenderer>();
@@ -38,7 +39,11 @@ protected:
         sr.color = tint;
         return sr;
     }
-    void Draw() { renderer.Draw(scene, 64, 64); }
+    void Draw() {
+        renderer.BeginFrame();
+        renderer.Draw(scene, 64, 64);
+        renderer.FinishFrame(true);
+    }
     // A pixel near the top-left corner of a cell: the stand-in's fill, clear of its letter.
     engine::Color32 CellCorner(int cellX, int cellY) const {
         return screen.At(24 + 16 * cellX + 2, 24 - 16 * cellY + 2);
@@ -50,9 +55,15 @@ protected:
     engine::Scene scene;
 };
 
-bool OnlyRed(engine::Color32 c) { return c.r > 0 && c.g == 0 && c.b == 0; }
-bool OnlyBlue(engine::Color32 c) { return c.b > 0 && c.r == 0 && c.g == 0; }
-bool Background(engine::Color32 c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool OnlyRed(engine::Color32 c) {
+    return c.r > 0 && c.g == 0 && c.b == 0;
+}
+bool OnlyBlue(engine::Color32 c) {
+    return c.b > 0 && c.r == 0 && c.g == 0;
+}
+bool Background(engine::Color32 c) {
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
 
 TEST_F(WorldDrawing, ASmallerZIsDrawnInFrontWhateverTheOrderOfCreation) {
     auto& far = Sprite("zzFar", {0, 0, 0}, kRed);
@@ -101,6 +112,23 @@ TEST_F(WorldDrawing, ANodeScaleScalesTheSpriteAroundItsPosition) {
     // Twice as large: 16..48 instead of 24..40.
     EXPECT_TRUE(OnlyRed(screen.At(18, 18)));
     EXPECT_TRUE(Background(screen.At(14, 14)));
+}
+
+TEST_F(WorldDrawing, AFrameLikeTheOneOnScreenIsNotDrawnAgain) {
+    auto& sr = Sprite("zzStill", {0, 0, 0}, kRed);
+    const auto frame = [&](bool force) {
+        renderer.BeginFrame();
+        renderer.Draw(scene, 64, 64);
+        return renderer.FinishFrame(force);
+    };
+    EXPECT_TRUE(frame(false));
+    EXPECT_FALSE(frame(false));
+    sr.color = kBlue;
+    EXPECT_TRUE(frame(false));
+    EXPECT_TRUE(OnlyBlue(CellCorner(0, 0)));
+    sr.GetNode().SetLocalPosition({0.01f, 0, 0});  // less than a pixel: the same picture
+    EXPECT_FALSE(frame(false));
+    EXPECT_TRUE(frame(true));
 }
 
 TEST_F(WorldDrawing, FlipXMirrorsTheSprite) {

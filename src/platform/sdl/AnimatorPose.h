@@ -16,14 +16,15 @@ namespace platform::sdl {
 
 // The look that an animator's clip gives its node at one moment.
 struct AnimatorPose {
-    std::string sprite;     // empty: the renderer's own sprite
-    engine::Vec2 offset{};  // moves the node and everything under it
-    float scale = 1;        // scales the node and everything under it
+    std::string sprite;                           // empty: the renderer's own sprite
+    engine::Vec2 offset{};                        // moves the node and everything under it
+    float scale = 1;                              // scales the node and everything under it
     engine::Color tint = engine::Color::White();  // multiplied with the renderer's colour
-    std::string text;       // drawn over the sprite when not empty
+    std::string text;                             // drawn over the sprite when not empty
 
-    // The clip at `seconds` from its start: sprite and text step from keyframe to keyframe,
-    // offset, scale and tint blend between them; a looping clip wraps, another holds its end.
+    // The clip at `seconds` from its start. Each keyframe holds until the next, as frames of
+    // pixel art do (a fade is drawn in steps, a bob moves a whole pixel); a looping clip wraps,
+    // another holds its last keyframe.
     static AnimatorPose Sample(const Game::art::Clip& clip, float seconds);
 
     // What the animator shows at game time `now`: the clip of its latest trigger when that

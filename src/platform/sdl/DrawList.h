@@ -24,7 +24,6 @@ public:
     void Execute(SDL_Renderer* renderer) const;
     void Reset();
     bool SameAs(const DrawList& other) const;
-    size_t Size() const { return commands_.size(); }
 
 private:
     enum class Kind { Clear, Copy, Fill, Geometry, Clip, NoClip };

@@ -13,7 +13,6 @@ public:
 
     // fps <= 0: no limit.
     void SetTarget(int fps);
-    int Target() const { return fps_; }
     // Sleeps until the next frame is due.
     void Wait();
 

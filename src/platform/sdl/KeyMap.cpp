@@ -5,18 +5,29 @@ namespace platform::sdl {
 std::optional<engine::KeyCode> EngineKey(SDL_Keycode key) {
     using engine::KeyCode;
     switch (key) {
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_r: return KeyCode::R;
-        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_r:
+            return KeyCode::R;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_F3: return KeyCode::F3;
-        case SDLK_F11: return KeyCode::F11;
-        default: return std::nullopt;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_F3:
+            return KeyCode::F3;
+        case SDLK_F11:
+            return KeyCode::F11;
+        default:
+            return std::nullopt;
     }
 }
 

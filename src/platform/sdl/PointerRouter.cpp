@@ -21,7 +21,8 @@ PointerRouter::Found PointerRouter::Find(engine::Scene& scene, SDL_FPoint at, SD
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const auto* canvas = (*it)->GetComponent<engine::Canvas>();
         Found f;
-        f.view = CanvasView::Fit(canvas->referenceWidth, canvas->referenceHeight, window.x, window.y);
+        f.view =
+            CanvasView::Fit(canvas->referenceWidth, canvas->referenceHeight, window.x, window.y);
         f.hit = UiHit::Find(**it, f.view.ToCanvas(at.x, at.y));
         if (f.hit.caught) return f;
     }
@@ -103,8 +104,9 @@ void PointerRouter::Focus(engine::InputField& field, const Found& found) {
     focused_ = &field;
     // The input method's window opens under the field.
     const SDL_FRect r = found.view.ToWindow(found.hit.caughtBox.Rect());
-    SDL_Rect points{static_cast<int>(r.x * pointsPerPixel_), static_cast<int>(r.y * pointsPerPixel_),
-                    static_cast<int>(r.w * pointsPerPixel_), static_cast<int>(r.h * pointsPerPixel_)};
+    SDL_Rect points{
+        static_cast<int>(r.x * pointsPerPixel_), static_cast<int>(r.y * pointsPerPixel_),
+        static_cast<int>(r.w * pointsPerPixel_), static_cast<int>(r.h * pointsPerPixel_)};
     SDL_SetTextInputRect(&points);
     SDL_StartTextInput();
 }

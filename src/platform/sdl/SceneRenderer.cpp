@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Scene.h"
 #include "platform/sdl/UiHit.h"
@@ -11,18 +12,18 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontPath
     : renderer_(renderer),
       texts_(renderer, fontPath),
       sprites_(renderer, texts_),
-      world_(renderer, sprites_, texts_),
-      ui_(renderer, sprites_, texts_) {}
+      world_(sprites_, texts_),
+      ui_(sprites_, texts_) {}
 
 void SceneRenderer::Draw(engine::Scene& scene, int width, int height) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    world_.Draw(scene, width, height);
+    world_.Draw(scene, width, height, frame_);
     DrawCanvases(scene, width, height);
 }
 
 void SceneRenderer::DrawCanvases(engine::Scene& scene, int width, int height) {
     const double now = scene.GetTime().time;
-    for (engine::Node* canvas : ActiveCanvases(scene)) ui_.Draw(*canvas, width, height, now);
+    for (engine::Node* canvas : ActiveCanvases(scene))
+        ui_.Draw(*canvas, width, height, now, frame_);
 }
 
 void SceneRenderer::DrawOverlay(const std::vector<std::string>& lines, int height) {
@@ -32,21 +33,29 @@ void SceneRenderer::DrawOverlay(const std::vector<std::string>& lines, int heigh
     const int pad = style.pixelSize / 2;
     const int skip = texts_.LineHeight(style.pixelSize, false);
     int width = 0;
-    for (const std::string& l : lines) width = std::max(width, texts_.Width(l, style.pixelSize, false));
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 170);
-    const SDL_Rect box{0, 0, width + 2 * pad, skip * static_cast<int>(lines.size()) + 2 * pad};
-    SDL_RenderFillRect(renderer_, &box);
+    for (const std::string& l : lines)
+        width = std::max(width, texts_.Width(l, style.pixelSize, false));
+    frame_.Fill({0, 0, static_cast<float>(width + 2 * pad),
+                 static_cast<float>(skip * static_cast<int>(lines.size()) + 2 * pad)},
+                SDL_Color{0, 0, 0, 170});
     int y = pad;
     for (const std::string& l : lines) {
-        if (const TextImage* image = texts_.Get(l, style)) {
-            SDL_SetTextureColorMod(image->texture, 140, 255, 140);
-            SDL_SetTextureAlphaMod(image->texture, 255);
-            const SDL_Rect at{pad, y, image->width, image->height};
-            SDL_RenderCopy(renderer_, image->texture, nullptr, &at);
-        }
+        if (const TextImage* image = texts_.Get(l, style))
+            frame_.Copy(image->texture, nullptr,
+                        {static_cast<float>(pad), static_cast<float>(y),
+                         static_cast<float>(image->width), static_cast<float>(image->height)},
+                        SDL_Color{140, 255, 140, 255});
         y += skip;
     }
+}
+
+bool SceneRenderer::FinishFrame(bool force) {
+    texts_.EndFrame();
+    if (!force && anyShown_ && frame_.SameAs(shown_)) return false;
+    frame_.Execute(renderer_);
+    std::swap(frame_, shown_);
+    anyShown_ = true;
+    return true;
 }
 
 }  // namespace platform::sdl

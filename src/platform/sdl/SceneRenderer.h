@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/UiRenderer.h"
@@ -17,23 +18,25 @@ class Scene;
 namespace platform::sdl {
 
 // Everything drawn in a frame: the world through the camera, then the scene's canvases on
-// top, and whatever the app lays over them (a menu, the frame-time lines). It owns the
-// texture caches that all of these share.
+// top, and whatever the app lays over them (a menu, the frame-time lines). A frame is first
+// recorded; it is carried out only when it differs from the one on screen. The renderer owns
+// the texture caches that all of these share.
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, const std::string& fontPath);
 
-    // Clears the window and draws the scene, world and canvases.
+    void BeginFrame() { frame_.Reset(); }
+    // The window cleared and the scene drawn on it, world and canvases.
     void Draw(engine::Scene& scene, int width, int height);
-    // Draws only the canvases of a scene, over what is there.
+    // Only the canvases of a scene, over what is there.
     void DrawCanvases(engine::Scene& scene, int width, int height);
     // A few lines of small text in a dark box at the top-left corner.
     void DrawOverlay(const std::vector<std::string>& lines, int height);
-    // Called after each presented frame.
-    void EndFrame() { texts_.EndFrame(); }
+    // Draws the recorded frame, unless it is the one on screen already and nothing `forces`
+    // it (a screenshot, a window that lost its picture). True when it drew: present it then.
+    bool FinishFrame(bool force);
 
     UiRenderer& Ui() { return ui_; }
-    TextCache& Texts() { return texts_; }
     WorldRenderer& World() { return world_; }
 
 private:
@@ -42,6 +45,8 @@ private:
     SpriteCache sprites_;
     WorldRenderer world_;
     UiRenderer ui_;
+    DrawList frame_, shown_;
+    bool anyShown_ = false;
 };
 
 }  // namespace platform::sdl

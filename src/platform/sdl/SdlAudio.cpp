@@ -158,7 +158,9 @@ PlaybackState SdlAudio::GetPlaybackState(EventInstance e) const {
     return timeline_->GetPlaybackState(e);
 }
 
-bool SdlAudio::IsValid(EventInstance e) const { return timeline_->IsValid(e); }
+bool SdlAudio::IsValid(EventInstance e) const {
+    return timeline_->IsValid(e);
+}
 
 void SdlAudio::SetMasterPaused(bool paused) {
     if (paused == masterPaused_) return;

@@ -33,11 +33,16 @@ private:
 // One period of the wave at phase in [0, 1).
 float Shape(Wave wave, double phase, Noise& noise) {
     switch (wave) {
-        case Wave::Square: return phase < 0.5 ? 1.0f : -1.0f;
-        case Wave::Triangle: return static_cast<float>(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase);
-        case Wave::Saw: return static_cast<float>(2 * phase - 1);
-        case Wave::Sine: return static_cast<float>(std::sin(kTwoPi * phase));
-        case Wave::Noise: return noise.Next();
+        case Wave::Square:
+            return phase < 0.5 ? 1.0f : -1.0f;
+        case Wave::Triangle:
+            return static_cast<float>(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase);
+        case Wave::Saw:
+            return static_cast<float>(2 * phase - 1);
+        case Wave::Sine:
+            return static_cast<float>(std::sin(kTwoPi * phase));
+        case Wave::Noise:
+            return noise.Next();
     }
     return 0;
 }
@@ -56,7 +61,9 @@ double Envelope(const Game::art::Sound& s, double t) {
     return level(releaseFrom) * std::max(0.0, left);
 }
 
-double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double MidiToHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 }  // namespace
 

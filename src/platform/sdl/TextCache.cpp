@@ -93,7 +93,8 @@ SDL_Surface* TextCache::RenderSurface(const std::string& text, const TextStyle& 
         if (rendered.back()) width = std::max(width, rendered.back()->w);
     }
     const int height = skip * static_cast<int>(lines.size()) + 2 * style.outline;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     for (size_t i = 0; i < rendered.size(); ++i) {
         SDL_Surface* line = rendered[i];
         if (!line) continue;

@@ -47,7 +47,6 @@ public:
     int LineHeight(int pixelSize, bool bold);
     // Called once per drawn frame: ages the textures.
     void EndFrame();
-    size_t CachedTexts() const { return texts_.size(); }
 
 private:
     struct Entry {

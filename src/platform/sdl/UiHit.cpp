@@ -30,9 +30,9 @@ bool CatchesPointer(const Node& node) {
 
 // Components that only describe looks or layout; any other kind may want pointer events.
 bool OnlyLooks(const engine::Component& c) {
-    return dynamic_cast<const engine::RectTransform*>(&c) || dynamic_cast<const engine::Image*>(&c) ||
-           dynamic_cast<const engine::Text*>(&c) || dynamic_cast<const engine::Canvas*>(&c) ||
-           dynamic_cast<const engine::Animator*>(&c) ||
+    return dynamic_cast<const engine::RectTransform*>(&c) ||
+           dynamic_cast<const engine::Image*>(&c) || dynamic_cast<const engine::Text*>(&c) ||
+           dynamic_cast<const engine::Canvas*>(&c) || dynamic_cast<const engine::Animator*>(&c) ||
            dynamic_cast<const engine::SpriteRenderer*>(&c) ||
            dynamic_cast<const engine::TextLabel*>(&c) ||
            dynamic_cast<const engine::ScrollView*>(&c);

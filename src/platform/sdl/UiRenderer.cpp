@@ -12,6 +12,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
 #include "platform/sdl/AnimatorPose.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
 
@@ -31,10 +32,20 @@ constexpr double kCaretBlink = 0.53;
 // square and only the middle stretches.
 constexpr float kSliceAspect = 1.3f;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
-Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+Color Faded(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
 
 TextAlignX AlignX(engine::TextAlign a) {
     switch (a) {
@@ -52,28 +63,32 @@ TextAlignX AlignX(engine::TextAlign a) {
 }
 
 // 0 top, 1 middle, 2 bottom.
-int AlignY(engine::TextAlign a) { return static_cast<int>(a) / 3; }
+int AlignY(engine::TextAlign a) {
+    return static_cast<int>(a) / 3;
+}
 
 SDL_Rect Outer(const SDL_FRect& r) {
     const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-    const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.w)),
+              y1 = static_cast<int>(std::ceil(r.y + r.h));
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
 
-UiRenderer::UiRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+UiRenderer::UiRenderer(SpriteCache& sprites, TextCache& texts) : sprites_(sprites), texts_(texts) {}
 
-void UiRenderer::Draw(const engine::Node& canvasNode, int width, int height, double now) {
+void UiRenderer::Draw(const engine::Node& canvasNode, int width, int height, double now,
+                      DrawList& out) {
     const auto* canvas = canvasNode.GetComponent<engine::Canvas>();
     if (!canvas || !canvasNode.ActiveInHierarchy()) return;
     view_ = CanvasView::Fit(canvas->referenceWidth, canvas->referenceHeight, width, height);
     width_ = width;
     height_ = height;
     now_ = now;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    out_ = &out;
     DrawNode(canvasNode, UiBox::OfCanvas(canvasNode), 1.0f);
+    out_ = nullptr;
 }
 
 void UiRenderer::DrawNode(const engine::Node& node, UiBox box, float alpha) {
@@ -119,7 +134,8 @@ void UiRenderer::DrawLooks(const engine::Node& node, const UiBox& box, const Ani
         DrawSprite(pose->sprite, dest, tint);
     }
     if (const auto* toggle = node.GetComponent<engine::Toggle>()) DrawToggle(*toggle, dest, alpha);
-    if (const auto* field = node.GetComponent<engine::InputField>()) DrawInputField(*field, box, alpha);
+    if (const auto* field = node.GetComponent<engine::InputField>())
+        DrawInputField(*field, box, alpha);
     if (const auto* text = node.GetComponent<engine::Text>(); text && text->enabled)
         DrawText(*text, box, alpha);
 }
@@ -137,13 +153,12 @@ void UiRenderer::DrawImage(const engine::Image& image, const UiBox& box, Color t
 void UiRenderer::DrawSprite(const std::string& sprite, const SDL_FRect& dest, Color tint) {
     const SpriteImage& s = sprites_.Get(sprite);
     if (!s.texture || tint.a <= 0) return;
-    SDL_SetTextureColorMod(s.texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-    SDL_SetTextureAlphaMod(s.texture, Channel(tint.a));
+    const SDL_Color mod = ToSdl(tint);
     const float sw = static_cast<float>(s.width), sh = static_cast<float>(s.height);
     const float aspect = (dest.w / sw) / (dest.h / sh);
     const int rim = std::min(s.width, s.height) / 4;
     if (rim < 1 || (aspect < kSliceAspect && aspect > 1 / kSliceAspect)) {
-        SDL_RenderCopyF(renderer_, s.texture, nullptr, &dest);
+        out_->Copy(s.texture, nullptr, dest, mod);
         return;
     }
     // Nine pieces: corners at one scale, edges stretched along their length, the middle both ways.
@@ -160,7 +175,7 @@ void UiRenderer::DrawSprite(const std::string& sprite, const SDL_FRect& dest, Co
             const SDL_FRect dst{dstX[col], dstY[row], dstX[col + 1] - dstX[col],
                                 dstY[row + 1] - dstY[row]};
             if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0)
-                SDL_RenderCopyF(renderer_, s.texture, &src, &dst);
+                out_->Copy(s.texture, &src, dst, mod);
         }
     }
 }
@@ -178,13 +193,7 @@ void UiRenderer::DrawMesh(const engine::Image& image, const UiBox& box, float al
                                       static_cast<Uint8>(std::lround(v.color.a * alpha))},
                             SDL_FPoint{v.uv.x, 1 - v.uv.y}});
     }
-    SDL_Texture* texture = s && s->found ? s->texture : nullptr;
-    if (texture) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-    }
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       mesh_.indices.data(), static_cast<int>(mesh_.indices.size()));
+    out_->Geometry(s && s->found ? s->texture : nullptr, vertices, mesh_.indices);
 }
 
 void UiRenderer::DrawText(const engine::Text& text, const UiBox& box, float alpha) {
@@ -206,12 +215,10 @@ void UiRenderer::DrawText(const engine::Text& text, const UiBox& box, float alph
                     : style.align == TextAlignX::Right ? dest.x + dest.w - w
                                                        : dest.x + (dest.w - w) * 0.5f;
     const int vertical = AlignY(text.alignment);
-    const float y = vertical == 0 ? dest.y : vertical == 2 ? dest.y + dest.h - h : dest.y + (dest.h - h) * 0.5f;
-    const SDL_Rect at{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
-                      image->width, image->height};
-    SDL_SetTextureColorMod(image->texture, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(image->texture, Channel(color.a));
-    SDL_RenderCopy(renderer_, image->texture, nullptr, &at);
+    const float y = vertical == 0   ? dest.y
+                    : vertical == 2 ? dest.y + dest.h - h
+                                    : dest.y + (dest.h - h) * 0.5f;
+    CopyText(*image, x, y, color);
 }
 
 void UiRenderer::DrawToggle(const engine::Toggle& toggle, const SDL_FRect& dest, float alpha) {
@@ -240,13 +247,8 @@ void UiRenderer::DrawInputField(const engine::InputField& field, const UiBox& bo
     const float pad = dest.h * 0.3f;
     float caretX = dest.x + pad;
     if (const TextImage* image = texts_.Get(shown, style)) {
-        const Color color = Faded(empty ? kPlaceholder : kBoxRim, alpha);
-        const SDL_Rect at{static_cast<int>(std::lround(dest.x + pad)),
-                          static_cast<int>(std::lround(dest.y + (dest.h - image->height) * 0.5f)),
-                          image->width, image->height};
-        SDL_SetTextureColorMod(image->texture, Channel(color.r), Channel(color.g), Channel(color.b));
-        SDL_SetTextureAlphaMod(image->texture, Channel(color.a));
-        SDL_RenderCopy(renderer_, image->texture, nullptr, &at);
+        CopyText(*image, dest.x + pad, dest.y + (dest.h - static_cast<float>(image->height)) * 0.5f,
+                 Faded(empty ? kPlaceholder : kBoxRim, alpha));
         if (!empty) caretX += static_cast<float>(image->width);
     }
     const bool caretOn = std::fmod(now_, 2 * kCaretBlink) < kCaretBlink;
@@ -258,9 +260,14 @@ void UiRenderer::DrawInputField(const engine::InputField& field, const UiBox& bo
 }
 
 void UiRenderer::Fill(const SDL_FRect& r, Color c) {
-    if (c.a <= 0) return;
-    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
-    SDL_RenderFillRectF(renderer_, &r);
+    if (c.a > 0) out_->Fill(r, ToSdl(c));
+}
+
+// Texts land on whole pixels, so their letters stay as sharp as they were rendered.
+void UiRenderer::CopyText(const TextImage& image, float x, float y, Color c) {
+    const SDL_FRect at{std::round(x), std::round(y), static_cast<float>(image.width),
+                       static_cast<float>(image.height)};
+    out_->Copy(image.texture, nullptr, at, ToSdl(c));
 }
 
 bool UiRenderer::Visible(const SDL_FRect& r) const {
@@ -276,12 +283,12 @@ void UiRenderer::PushClip(const SDL_FRect& r) {
         clip = both;
     }
     clips_.push_back(clip);
-    SDL_RenderSetClipRect(renderer_, &clip);
+    out_->Clip(&clip);
 }
 
 void UiRenderer::PopClip() {
     clips_.pop_back();
-    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+    out_->Clip(clips_.empty() ? nullptr : &clips_.back());
 }
 
 }  // namespace platform::sdl

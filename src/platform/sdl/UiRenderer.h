@@ -19,9 +19,11 @@ class Toggle;
 
 namespace platform::sdl {
 
+class DrawList;
 class SpriteCache;
 class TextCache;
 struct AnimatorPose;
+struct TextImage;
 
 // Draws a canvas over the window, scaled from its reference units to fit (letterbox): panels
 // and images (sprite, colour or their own mesh), texts with their alignment and wrapping, the
@@ -29,9 +31,9 @@ struct AnimatorPose;
 // views clipping their rows. Inactive elements and what lies outside the window are not drawn.
 class UiRenderer {
 public:
-    UiRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts);
+    UiRenderer(SpriteCache& sprites, TextCache& texts);
 
-    void Draw(const engine::Node& canvasNode, int width, int height, double now);
+    void Draw(const engine::Node& canvasNode, int width, int height, double now, DrawList& out);
     // What an input method is composing for the focused field, shown after its text.
     void SetComposition(std::string text) { composition_ = std::move(text); }
 
@@ -46,13 +48,14 @@ private:
     void DrawToggle(const engine::Toggle& toggle, const SDL_FRect& dest, float alpha);
     void DrawInputField(const engine::InputField& field, const UiBox& box, float alpha);
     void Fill(const SDL_FRect& r, engine::Color c);
+    void CopyText(const TextImage& image, float x, float y, engine::Color c);
     bool Visible(const SDL_FRect& r) const;
     void PushClip(const SDL_FRect& r);
     void PopClip();
 
-    SDL_Renderer* renderer_;
     SpriteCache& sprites_;
     TextCache& texts_;
+    DrawList* out_ = nullptr;
     CanvasView view_;
     int width_ = 0, height_ = 0;
     double now_ = 0;

@@ -23,13 +23,13 @@ Window::Window(const Options& o) {
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                o.width, o.height, flags);
     if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
-    vsync_ = RefreshKeepsUp(window_, o.targetFrameRate);
-    const Uint32 vsync = vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    bool vsync = RefreshKeepsUp(window_, o.targetFrameRate);
+    renderer_ = SDL_CreateRenderer(
+        window_, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) {
         engine::Log::Write(std::string("no accelerated renderer, drawing in software: ") +
                            SDL_GetError());
-        vsync_ = false;
+        vsync = false;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -40,7 +40,7 @@ Window::Window(const Options& o) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         engine::Log::Write(std::string("drawing with ") + info.name +
-                           (vsync_ ? ", in step with the display" : ", paced by the game"));
+                           (vsync ? ", in step with the display" : ", paced by the game"));
 }
 
 Window::~Window() {

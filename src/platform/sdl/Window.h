@@ -32,12 +32,10 @@ public:
     // Window coordinates (mouse events) to pixels.
     SDL_FPoint ToPixels(float x, float y) const;
     void ToggleFullscreen();
-    bool Vsync() const { return vsync_; }
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    bool vsync_ = false;
 };
 
 }  // namespace platform::sdl

@@ -10,6 +10,7 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/sdl/AnimatorPose.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
 
@@ -18,8 +19,13 @@ namespace {
 
 // The share of a cell that an animation's number takes (an enemy's points).
 constexpr float kPoseTextHeight = 0.55f;
+// How many cells beyond the window a node may stand and still be looked at: its sprite, an
+// animation offset or a text may reach that far in.
+constexpr float kNearCells = 2;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 engine::Color Times(engine::Color a, engine::Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -36,8 +42,8 @@ SDL_Rect Snap(SDL_FPoint centre, float w, float h) {
 
 }  // namespace
 
-WorldRenderer::WorldRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+WorldRenderer::WorldRenderer(SpriteCache& sprites, TextCache& texts)
+    : sprites_(sprites), texts_(texts) {}
 
 engine::Camera* WorldRenderer::FindCamera(engine::Scene& scene) {
     if (engine::Camera* c = camera_.Get()) return c;
@@ -60,61 +66,81 @@ WorldView WorldRenderer::ViewOf(engine::Scene& scene, int width, int height) {
     return view;
 }
 
-void WorldRenderer::Draw(engine::Scene& scene, int width, int height) {
+void WorldRenderer::Draw(engine::Scene& scene, int width, int height, DrawList& out) {
     view_ = ViewOf(scene, width, height);
-    const engine::Color bg =
-        FindCamera(scene) ? camera_->background : engine::Camera{}.background;
-    SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
-    SDL_RenderClear(renderer_);
+    const engine::Color bg = FindCamera(scene) ? camera_->background : engine::Camera{}.background;
+    out.Clear(SDL_Color{Channel(bg.r), Channel(bg.g), Channel(bg.b), 255});
 
     items_.clear();
     const engine::Node& root = scene.Root();
     const double now = scene.GetTime().time;
-    for (int i = 0; i < root.ChildCount(); ++i) Collect(*root.Child(i), Motion{}, now);
+    for (int i = 0; i < root.ChildCount(); ++i) Collect(*root.Child(i), Place{}, Motion{}, now);
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return a.z > b.z; });
     for (const Item& it : items_) {
-        SDL_SetTextureColorMod(it.texture, Channel(it.tint.r), Channel(it.tint.g),
-                               Channel(it.tint.b));
-        SDL_SetTextureAlphaMod(it.texture, Channel(it.tint.a));
-        SDL_RenderCopyEx(renderer_, it.texture, nullptr, &it.dest, 0, nullptr,
-                         it.flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        const SDL_FRect dest{static_cast<float>(it.dest.x), static_cast<float>(it.dest.y),
+                             static_cast<float>(it.dest.w), static_cast<float>(it.dest.h)};
+        out.Copy(it.texture, nullptr, dest,
+                 SDL_Color{Channel(it.tint.r), Channel(it.tint.g), Channel(it.tint.b),
+                           Channel(it.tint.a)},
+                 it.flip);
     }
     drawn_ = static_cast<int>(items_.size());
 }
 
-void WorldRenderer::Collect(const engine::Node& node, const Motion& motion, double now) {
-    if (!node.ActiveSelf() || node.GetComponent<engine::Canvas>()) return;
-    const engine::Vec3 world = node.WorldPosition();
-    const engine::Vec3 worldScale = node.WorldScale();
-    const engine::Vec2 at = motion.Apply({world.x, world.y});
+bool WorldRenderer::NearView(engine::Vec2 at, engine::Vec3 scale) const {
+    const SDL_FPoint p = view_.ToWindow(at);
+    const float reach =
+        kNearCells * view_.pixelsPerUnit * std::max({1.0f, std::abs(scale.x), std::abs(scale.y)});
+    return p.x + reach >= 0 && p.y + reach >= 0 && p.x - reach <= static_cast<float>(view_.width) &&
+           p.y - reach <= static_cast<float>(view_.height);
+}
+
+void WorldRenderer::Collect(const engine::Node& node, const Place& parent, const Motion& motion,
+                            double now) {
+    if (!node.ActiveSelf()) return;
+    // The same sums as Node::WorldPosition, once per node instead of once per ancestor.
+    Place place;
+    place.position = parent.position + node.LocalPosition().Scaled(parent.scale);
+    place.scale = parent.scale.Scaled(node.LocalScale());
+    const engine::Vec2 at = motion.Apply({place.position.x, place.position.y});
+    // Most of a floor lies far off screen: its components are not even looked at. Canvases
+    // are the scene's own top nodes and always looked at.
+    const bool near = NearView(at, place.scale) || !node.Parent() || !node.Parent()->Parent();
+    const engine::SpriteRenderer* sr = nullptr;
+    const engine::Animator* animator = nullptr;
+    const engine::TextLabel* label = nullptr;
+    for (size_t i = 0; near && i < node.Components().size(); ++i) {
+        const engine::Component* c = node.Components()[i].get();
+        if (dynamic_cast<const engine::Canvas*>(c)) return;
+        if (!sr) sr = dynamic_cast<const engine::SpriteRenderer*>(c);
+        if (!animator) animator = dynamic_cast<const engine::Animator*>(c);
+        if (!label) label = dynamic_cast<const engine::TextLabel*>(c);
+    }
 
     Motion inner = motion;
     AnimatorPose pose;
-    if (const auto* animator = node.GetComponent<engine::Animator>();
-        animator && animator->enabled) {
+    if (animator && animator->enabled) {
         pose = AnimatorPose::Of(*animator, now);
         // The pose moves and scales this node and everything under it around the node.
         inner.scale = motion.scale * pose.scale;
         inner.shift = {motion.shift.x * pose.scale + at.x * (1 - pose.scale) + pose.offset.x,
                        motion.shift.y * pose.scale + at.y * (1 - pose.scale) + pose.offset.y};
     }
-    const engine::Vec2 drawnAt = inner.Apply({world.x, world.y});
-    const engine::Vec2 scale{worldScale.x * inner.scale, worldScale.y * inner.scale};
-
-    if (const auto* sr = node.GetComponent<engine::SpriteRenderer>(); sr && sr->enabled) {
+    const engine::Vec2 drawnAt = inner.Apply({place.position.x, place.position.y});
+    const engine::Vec2 scale{place.scale.x * inner.scale, place.scale.y * inner.scale};
+    const float z = place.position.z;
+    if (sr && sr->enabled) {
         const std::string& sprite = pose.sprite.empty() ? sr->sprite : pose.sprite;
         if (!sprite.empty())
-            AddSprite(sprite, drawnAt, scale, world.z, Times(sr->color, pose.tint),
+            AddSprite(sprite, drawnAt, scale, z, Times(sr->color, pose.tint),
                       sr->flipX != (scale.x < 0));
     }
     if (!pose.text.empty())
-        AddText(pose.text, drawnAt, kPoseTextHeight * std::abs(scale.y), world.z,
-                engine::Color::White());
-    if (const auto* label = node.GetComponent<engine::TextLabel>(); label && label->enabled)
-        AddText(label->text, drawnAt, label->size * std::abs(scale.y), world.z, label->color);
-
-    for (int i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), inner, now);
+        AddText(pose.text, drawnAt, kPoseTextHeight * std::abs(scale.y), z, engine::Color::White());
+    if (label && label->enabled)
+        AddText(label->text, drawnAt, label->size * std::abs(scale.y), z, label->color);
+    for (int i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), place, inner, now);
 }
 
 bool WorldRenderer::OnScreen(const SDL_Rect& r) const {
@@ -133,8 +159,10 @@ void WorldRenderer::AddSprite(const std::string& sprite, engine::Vec2 at, engine
         return;
     const SpriteImage& image = sprites_.Get(sprite);
     if (!image.texture) return;
-    const float w = static_cast<float>(image.width) / SpriteCache::kPixelsPerCell * ppu * std::abs(scale.x);
-    const float h = static_cast<float>(image.height) / SpriteCache::kPixelsPerCell * ppu * std::abs(scale.y);
+    const float w =
+        static_cast<float>(image.width) / SpriteCache::kPixelsPerCell * ppu * std::abs(scale.x);
+    const float h =
+        static_cast<float>(image.height) / SpriteCache::kPixelsPerCell * ppu * std::abs(scale.y);
     const SDL_Rect dest = Snap(centre, w, h);
     if (!OnScreen(dest)) return;
     items_.push_back({z, image.texture, dest, tint, flip});

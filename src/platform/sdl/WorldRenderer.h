@@ -16,6 +16,7 @@ class Scene;
 
 namespace platform::sdl {
 
+class DrawList;
 class SpriteCache;
 class TextCache;
 
@@ -37,10 +38,10 @@ struct WorldView {
 // the look of its animator's state. What lies off screen is not drawn.
 class WorldRenderer {
 public:
-    WorldRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts);
+    WorldRenderer(SpriteCache& sprites, TextCache& texts);
 
     // Clears the window with the camera's background and draws the world.
-    void Draw(engine::Scene& scene, int width, int height);
+    void Draw(engine::Scene& scene, int width, int height, DrawList& out);
     // The view of the scene's camera; a window without a camera looks at the origin.
     WorldView ViewOf(engine::Scene& scene, int width, int height);
     int DrawnLastFrame() const { return drawn_; }
@@ -50,7 +51,9 @@ private:
     struct Motion {
         float scale = 1;
         engine::Vec2 shift{};
-        engine::Vec2 Apply(engine::Vec2 p) const { return {p.x * scale + shift.x, p.y * scale + shift.y}; }
+        engine::Vec2 Apply(engine::Vec2 p) const {
+            return {p.x * scale + shift.x, p.y * scale + shift.y};
+        }
     };
     struct Item {
         float z;
@@ -59,15 +62,20 @@ private:
         engine::Color tint;
         bool flip;
     };
+    // Where a node is: its world position and scale, carried down the tree as it is walked.
+    struct Place {
+        engine::Vec3 position{};
+        engine::Vec3 scale{1, 1, 1};
+    };
     engine::Camera* FindCamera(engine::Scene& scene);
-    void Collect(const engine::Node& node, const Motion& motion, double now);
+    void Collect(const engine::Node& node, const Place& parent, const Motion& motion, double now);
+    bool NearView(engine::Vec2 at, engine::Vec3 scale) const;
     void AddSprite(const std::string& sprite, engine::Vec2 at, engine::Vec2 scale, float z,
                    engine::Color tint, bool flip);
     void AddText(const std::string& text, engine::Vec2 at, float height, float z,
                  engine::Color color);
     bool OnScreen(const SDL_Rect& r) const;
 
-    SDL_Renderer* renderer_;
     SpriteCache& sprites_;
     TextCache& texts_;
     engine::Ref<engine::Camera> camera_;

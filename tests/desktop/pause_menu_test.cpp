@@ -1,0 +1,74 @@
+// The pause menu over a running game: its switches are the start screen's, and leaving saves
+// a run in progress.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PauseMenu.h"
+#include "core/GameMain.h"
+#include "platform/engine/Toggle.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using testing_support::TestWorld;
+
+class PauseMenuOverTheGame : public ::testing::Test {
+protected:
+    PauseMenuOverTheGame() : menu(w.scene, [this] { ++quits; }) {}
+
+    void Click(const char* name) {
+        engine::Node* node = menu.GetScene().FindByName(name);
+        ASSERT_NE(nullptr, node) << name;
+        menu.GetScene().GetInput().Click(*node);
+        menu.GetScene().Tick(1.0f / 120);
+    }
+    engine::Toggle& GameToggle(const char* name) {
+        return *w.Find(name)->GetComponent<engine::Toggle>();
+    }
+    engine::Toggle& MenuToggle(const char* name) {
+        return *menu.GetScene().FindByName(name)->GetComponent<engine::Toggle>();
+    }
+    bool SaveExists() const { return std::filesystem::exists(w.DataFolder() / "savedata.json"); }
+
+    TestWorld w;
+    desktop::PauseMenu menu;
+    int quits = 0;
+};
+
+TEST_F(PauseMenuOverTheGame, ItsSwitchesShowAndChangeTheGamesOwn) {
+    GameToggle("MusicToggle").SetIsOn(false);
+    menu.Open();
+    EXPECT_TRUE(MenuToggle("SoundToggle").IsOn());
+    EXPECT_FALSE(MenuToggle("MusicToggle").IsOn());
+    Click("SoundToggle");
+    Click("MusicToggle");
+    EXPECT_FALSE(GameToggle("SoundToggle").IsOn());
+    EXPECT_TRUE(GameToggle("MusicToggle").IsOn());
+    EXPECT_FLOAT_EQ(0, w.Game().AudioVolume);
+}
+
+TEST_F(PauseMenuOverTheGame, ResumeClosesIt) {
+    menu.Open();
+    ASSERT_TRUE(menu.IsOpen());
+    Click("ResumeButton");
+    EXPECT_FALSE(menu.IsOpen());
+    EXPECT_EQ(0, quits);
+}
+
+TEST_F(PauseMenuOverTheGame, LeavingDuringARunSavesItFirst) {
+    w.StartRun();
+    menu.Open();
+    Click("QuitButton");
+    EXPECT_EQ(1, quits);
+    EXPECT_TRUE(SaveExists());
+}
+
+TEST_F(PauseMenuOverTheGame, LeavingFromTheStartScreenSavesNothing) {
+    menu.Open();
+    Click("QuitButton");
+    EXPECT_EQ(1, quits);
+    EXPECT_FALSE(SaveExists());
+}
+
+}  // namespace
