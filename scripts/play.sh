@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds the game and plays it.
+# Sets the machine up, builds the game and starts it in a window. Arguments go to the game
+# (`--help` lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-if [ $# -eq 0 ]; then
-  # A short demo walk on a fixed floor; pass your own dungeon-cli arguments to play differently.
-  set -- run --seed 7 --keys "RRRDDDLLLUUU" --trace
-fi
-exec build/release/apps/dungeon-cli "$@"
+exec build/release/apps/dungeon/dungeon "$@"

@@ -133,15 +133,18 @@ void BuildHud(Node& canvas, Player& hero) {
     });
 }
 
-Node& Screen(Node& canvas, const char* name, bool shown) {
+// A whole screen hides the floor behind it; a dialog lets it show through, dimmed.
+enum class Cover { Screen, Dialog };
+
+Node& Screen(Node& canvas, const char* name, Cover cover = Cover::Screen) {
     Node& panel = ui::FullScreen(canvas, name);
-    ui::PanelFill(panel, pal::kPanel);
-    panel.SetActive(shown);
+    ui::PanelFill(panel, cover == Cover::Screen ? pal::kScreen : pal::kPanel);
+    panel.SetActive(false);
     return panel;
 }
 
 void BuildStartScreen(Node& canvas, GameMain& game) {
-    Node& start = Screen(canvas, "gameStartPanel", false);
+    Node& start = Screen(canvas, "gameStartPanel");
     game.gameStartPanel = &start;
     auto& title = ui::Label(start, "title", "COIN DUNGEON", 110, {0.5f, 1}, {0, -360}, {1000, 160});
     title.color = pal::kGold;
@@ -153,28 +156,29 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
         game.ButtonSelSound();
         game.CheckSave();
     });
-    game.buttonRankList = &ui::MakeButton(start, "RankButton", "排行榜", {0.5f, 0.5f}, {-150, -70},
-                                          {260, 110}, [&game] { game.ButtonSelSound(); });
+    game.buttonRankList = &ui::MakeButton(start, "RankButton", "排行榜", {0.5f, 0.5f}, {0, -50},
+                                          {360, 110}, [&game] { game.ButtonSelSound(); });
+    // Shown on iOS only; it takes the place below the leaderboard button.
     game.buttonGameCenter = &ui::MakeButton(start, "GameCenterButton", "Game Center",
-                                            {0.5f, 0.5f}, {150, -70}, {260, 110},
+                                            {0.5f, 0.5f}, {0, -180}, {360, 110},
                                             [&game] {
                                                 game.ButtonSelSound();
                                                 if (auto* gc = GameCenter::GetGameCenter())
                                                     gc->ShowLeaderboardUI();
                                             });
-    game.contrlTog = &ui::MakeToggle(start, "contrlTog", "左手操作", {0.5f, 0.5f}, {0, -230},
+    game.contrlTog = &ui::MakeToggle(start, "contrlTog", "左手操作", {0.5f, 0.5f}, {0, -320},
                                      [&game](bool on) { game.SetButtonLeftRight(on); });
     game.contrlTog->SetIsOnWithoutNotify(false);
-    ui::MakeToggle(start, "SoundToggle", "音效", {0.5f, 0.5f}, {0, -350},
+    ui::MakeToggle(start, "SoundToggle", "音效", {0.5f, 0.5f}, {0, -440},
                    [&game](bool on) { game.SetAudioOnOff(!on); });
-    ui::MakeToggle(start, "MusicToggle", "音乐", {0.5f, 0.5f}, {0, -470},
+    ui::MakeToggle(start, "MusicToggle", "音乐", {0.5f, 0.5f}, {0, -560},
                    [&game](bool on) { game.SetBGMOnOff(!on); });
-    ui::MakeToggle(start, "HapticToggle", "震动", {0.5f, 0.5f}, {0, -590},
+    ui::MakeToggle(start, "HapticToggle", "震动", {0.5f, 0.5f}, {0, -680},
                    [&game](bool on) { game.SetHapticOnOff(!on); });
 }
 
 void BuildDialogs(Node& canvas, GameMain& game) {
-    Node& save = Screen(canvas, "loadSaveCanvas", false);
+    Node& save = Screen(canvas, "loadSaveCanvas", Cover::Dialog);
     game.loadSaveCanvas = &save;
     ui::Label(save, "question", "继续上次的冒险？", 60, {0.5f, 0.5f}, {0, 260}, {900, 120});
     ui::MakeButton(save, "ContinueButton", "继续", {0.5f, 0.5f}, {0, 60}, {520, 140},
@@ -190,7 +194,7 @@ void BuildDialogs(Node& canvas, GameMain& game) {
                        game.StartGame();
                    });
 
-    Node& reborn = Screen(canvas, "rebornCanvas", false);
+    Node& reborn = Screen(canvas, "rebornCanvas", Cover::Dialog);
     game.rebornCanvas = &reborn;
     ui::Label(reborn, "question", "看一段广告，满血复活？", 56, {0.5f, 0.5f}, {0, 300}, {960, 120});
     ui::MakeButton(reborn, "GiveUpButton", "放弃", {0.5f, 0.5f}, {0, -160}, {420, 130},
@@ -200,7 +204,7 @@ void BuildDialogs(Node& canvas, GameMain& game) {
                        game.GiveUpReborn();
                    });
 
-    Node& over = Screen(canvas, "gameOverPanel", false);
+    Node& over = Screen(canvas, "gameOverPanel");
     game.gameOverPanel = &over;
     auto& heading = ui::Label(over, "heading", "GAME OVER", 100, {0.5f, 1}, {0, -340}, {1000, 150});
     heading.color = pal::kGold;
@@ -221,7 +225,7 @@ void BuildDialogs(Node& canvas, GameMain& game) {
                        game.ReStart();
                    });
 
-    Node& login = Screen(canvas, "loginPanel", false);
+    Node& login = Screen(canvas, "loginPanel");
     game.loginPanel = &login;
     ui::Label(login, "prompt", "给你的冒险者起个名字", 56, {0.5f, 0.5f}, {0, 300}, {960, 100});
     Node& field = ui::Element(login, "input", {0.5f, 0.5f}, {0, 140}, {760, 120});

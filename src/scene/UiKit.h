@@ -31,6 +31,7 @@ engine::Toggle& MakeToggle(engine::Node& parent, const std::string& name, const 
 // The palette every screen shares.
 namespace palette {
 inline constexpr engine::Color kPanel{0.09f, 0.08f, 0.13f, 0.94f};
+inline constexpr engine::Color kScreen{0.09f, 0.08f, 0.13f, 1};
 inline constexpr engine::Color kBar{0.05f, 0.05f, 0.08f, 0.85f};
 inline constexpr engine::Color kButton{0.93f, 0.69f, 0.20f, 1};
 inline constexpr engine::Color kButtonText{0.12f, 0.08f, 0.04f, 1};
