@@ -71,8 +71,15 @@ void PauseMenu::Close() {
 }
 
 void PauseMenu::SaveAndQuit() {
-    if (RunInProgress()) Game::GameMain::GetGameMain()->SaveGame();
-    quit_();
+    if (!RunInProgress()) {
+        quit_();
+        return;
+    }
+    // Saved, the run is left for the start screen, whose next start offers to continue it.
+    Game::GameMain& game = *Game::GameMain::GetGameMain();
+    game.SaveGame();
+    game.LeaveRun();
+    Close();
 }
 
 }  // namespace desktop

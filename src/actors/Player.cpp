@@ -105,6 +105,8 @@ void Player::NewLevel() {
 }
 
 void Player::MoveKeyDown(const Notification& n) {
+    // On the start screen before the first run (or after leaving one) there is nowhere to go.
+    if (!MapControler::GetMapControler()->HasFloor()) return;
     std::optional<std::pair<int, int>> target;
     switch (n.Arg<EventArgsDir>().dir) {
         case Config::Dir::L:

@@ -47,6 +47,7 @@ ThrowLanding Land(Config::Dir dir, int x, int y, const Player& hero) {
 }  // namespace
 
 void Player::AttackKeyDown(const Notification& n) {
+    if (!MapControler::GetMapControler()->HasFloor()) return;
     GameMain& game = *GameMain::GetGameMain();
     if (hp <= 0) {
         game.PlayAudio("event:/coinFull");

@@ -85,6 +85,15 @@ bool GameMain::CanContinueSave() const {
 
 void GameMain::SaveGame() { SaveData::GenSaveData(); }
 
+void GameMain::LeaveRun() {
+    Map().LeaveFloor();
+    for (engine::Node* screen : {gameOverPanel, rebornCanvas, loadSaveCanvas, loading})
+        Show(screen, false);
+    onLoad = false;
+    gameOver = false;
+    GoStartUI();
+}
+
 void GameMain::StartGame() {
     if (onLoad) return;
     startTime = Now();

@@ -83,6 +83,9 @@ public:
     void GiveUpReborn();
     void ReStart();
     void SaveGame();
+    // Leaves the run for the start screen: the floor goes, the run's screens close. What was
+    // not saved is lost; a saved run is offered by the next start.
+    void LeaveRun();
     // The next-floor sequence; the staircase runs it after setting onLoad.
     engine::Routine NextLevel();
     void SetOnLoad(bool flag) { onLoad = flag; }

@@ -12,6 +12,8 @@ Services& Services::Current() {
     return *current;
 }
 
+bool Services::HasCurrent() { return current != nullptr; }
+
 void Services::SetCurrent(Services* services) { current = services; }
 
 }  // namespace Game

@@ -41,8 +41,10 @@ struct Services {
     platform::AdService& ads;
     Settings settings;
 
-    // The set the current scene was built with (BuildScene sets it).
+    // The set the current scene was built with (BuildScene sets it; it is cleared when that
+    // scene's game goes).
     static Services& Current();
+    static bool HasCurrent();
     static void SetCurrent(Services* services);
 };
 

@@ -53,12 +53,13 @@ void MapControler::OnDestroy() {
 
 // Grid contents.
 
+// Without a floor every cell is rock.
 Config::RoomType MapControler::GetRoomType(int i, int j) const {
-    return static_cast<RoomType>(Cell(MAP, i, j));
+    return HasFloor() ? static_cast<RoomType>(Cell(MAP, i, j)) : RoomType::Nothing;
 }
 
 void MapControler::SetMapData(int i, int j, Config::RoomType rt) {
-    Cell(MAP, i, j) = static_cast<int32_t>(rt);
+    if (HasFloor()) Cell(MAP, i, j) = static_cast<int32_t>(rt);
 }
 
 bool MapControler::IsCoin(int i, int j) const {
@@ -96,7 +97,7 @@ void MapControler::GridSet(int i, int j, int32_t v) {
         engine::Log::Write("OUT OF BOUNDS!");
         return;
     }
-    Cell(MAP, i, j) = v;
+    if (HasFloor()) Cell(MAP, i, j) = v;
 }
 
 // Object and tile tables.
@@ -160,6 +161,15 @@ void MapControler::ClearFloor() {
             if (!child.IsDestroyRequested()) GetScene().Destroy(child);
         }
     }
+}
+
+void MapControler::LeaveFloor() {
+    ClearFloor();
+    ResetFloorRecords();
+    MAP.clear();
+    MAPDistance.clear();
+    curEnemyLastCount = 0;
+    addEnemyCount = 0;
 }
 
 void MapControler::ResetFloorRecords() {

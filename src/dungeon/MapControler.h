@@ -94,6 +94,10 @@ public:
     bool LoadSave();
     void InitMapWithSave(const SaveData& data);
     void ClearFloor();
+    // Clears the floor and forgets it: no grid, no tables (leaving a run for the start screen).
+    void LeaveFloor();
+    // A floor exists once the first run has started, and until the run is left.
+    bool HasFloor() const { return !MAP.empty(); }
 
     // Layout generation.
     void InitMap();

@@ -45,6 +45,10 @@ HeadlessGame::HeadlessGame(const Options& o)
     refs_ = BuildScene(*scene_, *services_);
 }
 
-HeadlessGame::~HeadlessGame() { scene_.reset(); }
+HeadlessGame::~HeadlessGame() {
+    scene_.reset();
+    if (Services::HasCurrent() && &Services::Current() == services_.get())
+        Services::SetCurrent(nullptr);
+}
 
 }  // namespace Game

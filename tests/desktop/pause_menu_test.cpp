@@ -6,6 +6,7 @@
 
 #include "PauseMenu.h"
 #include "core/GameMain.h"
+#include "dungeon/MapControler.h"
 #include "platform/engine/Toggle.h"
 #include "support/TestWorld.h"
 
@@ -56,12 +57,19 @@ TEST_F(PauseMenuOverTheGame, ResumeClosesIt) {
     EXPECT_EQ(0, quits);
 }
 
-TEST_F(PauseMenuOverTheGame, LeavingDuringARunSavesItFirst) {
+// During a run the button saves it and returns to the start screen, whose next start offers
+// to continue; the program keeps running.
+TEST_F(PauseMenuOverTheGame, LeavingDuringARunSavesItAndReturnsToTheStartScreen) {
     w.StartRun();
     menu.Open();
     Click("QuitButton");
-    EXPECT_EQ(1, quits);
+    EXPECT_EQ(0, quits);
     EXPECT_TRUE(SaveExists());
+    EXPECT_TRUE(w.Game().gameStartPanel->ActiveSelf());
+    EXPECT_FALSE(w.Map().HasFloor());
+    ASSERT_TRUE(w.Click("StartButton"));
+    w.Frame();
+    EXPECT_TRUE(w.Game().loadSaveCanvas->ActiveSelf());
 }
 
 TEST_F(PauseMenuOverTheGame, LeavingFromTheStartScreenSavesNothing) {

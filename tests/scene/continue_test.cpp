@@ -287,9 +287,9 @@ TEST(Continue, ABrokenSaveStartsAFreshRun) {
             w->Game().SaveGame();
         }
         std::string text = c.edit(device.SaveText());
+        auto w = device.Launch();
         std::ofstream(device.folder / "savedata.json") << text;
         device.prefs.SetString(Game::PrefKeys::saveKey, Game::SaveData::Digest(text));
-        auto w = device.Launch();
         Continue(*w);
         EXPECT_TRUE(w->Log().Contains("存档损毁或版本不匹配"));
         EXPECT_EQ(w->Hero().floor, 1);
