@@ -18,6 +18,7 @@
 #include "scene/AdScene.h"
 #include "scene/PresentationScene.h"
 #include "scene/Templates.h"
+#include "scene/TextMirror.h"
 #include "scene/UiKit.h"
 
 namespace Game {
@@ -209,11 +210,24 @@ void BuildDialogs(Node& canvas, GameMain& game) {
     auto& heading = ui::Label(over, "heading", "GAME OVER", 100, {0.5f, 1}, {0, -340}, {1000, 150});
     heading.color = pal::kGold;
     heading.bold = true;
-    game.score = &ui::Label(over, "score", "SCORE:0", 64, {0.5f, 1}, {0, -520}, {900, 100});
-    game.gem = &ui::Label(over, "gem", "x0", 52, {0.5f, 1}, {-250, -680}, {240, 90});
-    game.floor = &ui::Label(over, "floor", "x0", 52, {0.5f, 1}, {0, -680}, {240, 90});
-    game.enemyNum = &ui::Label(over, "enemyNum", "x0", 52, {0.5f, 1}, {250, -680}, {240, 90});
-    Node& badge = ui::Element(over, "newHigh", {0.5f, 1}, {0, -820}, {420, 90});
+    game.score = &ui::Label(over, "score", "SCORE:0", 64, {0.5f, 1}, {0, -500}, {900, 100});
+    // Gems bought, floors completed and enemies killed, each under its icon.
+    struct Tally {
+        const char* name;
+        const char* icon;
+        float x;
+        engine::Text** field;
+    };
+    for (const Tally& t : {Tally{"gem", "iconGem", -250, &game.gem},
+                           Tally{"floor", "staircase", 0, &game.floor},
+                           Tally{"enemyNum", "iconAtk", 250, &game.enemyNum}}) {
+        ui::Fill(ui::Element(over, std::string(t.icon), {0.5f, 1}, {t.x, -690}, {80, 80}),
+                 engine::Color::White(), t.icon);
+        *t.field = &ui::Label(over, t.name, "x0", 52, {0.5f, 1}, {t.x, -775}, {240, 90});
+    }
+    auto& best = ui::Label(over, "highScoreAgain", "", 44, {0.5f, 1}, {0, -590}, {800, 70});
+    best.GetNode().AddComponent<TextMirror>().source = game.highScore;
+    Node& badge = ui::Element(over, "newHigh", {0.5f, 1}, {0, -890}, {420, 90});
     ui::Fill(badge, pal::kGold, "badge");
     ui::Label(badge, "label", "NEW HIGH!", 48, {0.5f, 0.5f}, {0, 0}, {420, 90}).color =
         pal::kButtonText;
@@ -283,8 +297,10 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     game.leftButton = &BuildControls(canvas, "leftButton", true);
     game.leftButton->SetActive(false);
     BuildStartScreen(canvas, game);
-    BuildDialogs(canvas, game);
+    // The cover closes over the start screen and the floor; the revive offer and the game over
+    // open on top of it.
     BuildLoadingCover(canvas, game);
+    BuildDialogs(canvas, game);
     BuildPresentation(canvas, game, guid);
     BuildAdScene(canvas, game, ads, services.ads);
     return refs;
