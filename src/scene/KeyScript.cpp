@@ -41,7 +41,11 @@ bool KeyScript::IsValid(const std::string& keys) {
 }
 
 bool KeyScript::InTransition(const GameMain& g) {
-    return !g.gameOver && (g.onLoad || (g.loading && g.loading->ActiveSelf()));
+    auto shown = [](const engine::Node* n) { return n && n->ActiveInHierarchy(); };
+    // The end of a run keeps the cover up under its own screens: once the revive offer or the
+    // game-over screen is there, the transition is over and the player has a choice to make.
+    if (shown(g.rebornCanvas) || shown(g.gameOverPanel)) return false;
+    return shown(g.loading) || (g.onLoad && !g.gameOver);
 }
 
 KeyScript::KeyScript(std::string keys, int framesPerKey, int maxTransitionFrames)

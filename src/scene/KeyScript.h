@@ -17,7 +17,8 @@ class GameMain;
 class KeyScript {
 public:
     static bool IsValid(const std::string& keys);
-    // Whether the run controller is between two playable moments (a loading cover is up).
+    // Whether the run controller is between two moments at which the player can act: the
+    // loading cover is up and no end-of-run screen stands on it.
     static bool InTransition(const GameMain& game);
 
     KeyScript(std::string keys, int framesPerKey, int maxTransitionFrames);
