@@ -36,11 +36,15 @@ void DirectionPresses(benchmark::State& state, int floor) {
     }
 }
 
-void BM_DirectionPress(benchmark::State& state) { DirectionPresses(state, 1); }
+void BM_DirectionPress(benchmark::State& state) {
+    DirectionPresses(state, 1);
+}
 BENCHMARK(BM_DirectionPress);
 
 // The same on floor 30: thirty enemies and a snake of ten take their turns.
-void BM_DirectionPressCrowded(benchmark::State& state) { DirectionPresses(state, 30); }
+void BM_DirectionPressCrowded(benchmark::State& state) {
+    DirectionPresses(state, 30);
+}
 BENCHMARK(BM_DirectionPressCrowded);
 
 }  // namespace

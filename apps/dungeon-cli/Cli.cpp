@@ -87,8 +87,7 @@ Options Parse(const std::vector<std::string>& args) {
     }
     // Without a seed the floors are new every time, as in the game.
     if (!haveSeed)
-        o.seed = static_cast<uint64_t>(
-            std::chrono::system_clock::now().time_since_epoch().count());
+        o.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     if (o.command == "run" && !o.haveKeys) throw BadArguments{"--keys is required"};
     return o;
 }

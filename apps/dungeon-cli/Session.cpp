@@ -41,13 +41,17 @@ Session::~Session() {
     }
 }
 
-void Session::Frame() { game_->GetScene().Tick(options_.dt); }
+void Session::Frame() {
+    game_->GetScene().Tick(options_.dt);
+}
 
 int Session::FramesFor(double seconds) const {
     return std::max(1, static_cast<int>(std::lround(seconds / options_.dt)));
 }
 
-bool Session::InTransition() const { return Game::KeyScript::InTransition(*Refs().game); }
+bool Session::InTransition() const {
+    return Game::KeyScript::InTransition(*Refs().game);
+}
 
 void Session::WaitTransition() {
     for (int n = FramesFor(60); n > 0 && InTransition(); --n) Frame();
@@ -93,17 +97,24 @@ void Session::Descend() {
 
 void Session::PressKey(char key) {
     if (Game::KeyScript::IsValid(std::string(1, key))) {
-        Game::KeyScript script(std::string(1, key), FramesFor(options_.keyInterval),
-                               FramesFor(60));
+        Game::KeyScript script(std::string(1, key), FramesFor(options_.keyInterval), FramesFor(60));
         engine::Input& in = game_->GetScene().GetInput();
         while (script.Feed(in, InTransition())) Frame();
         return;
     }
     switch (key) {
-        case 'S': Click("SaveButton"); break;
-        case 'G': Click("GiveUpButton"); break;
-        case 'N': Click("RestartButton"); break;
-        case 'T': Click("CloseGuidButton"); break;
+        case 'S':
+            Click("SaveButton");
+            break;
+        case 'G':
+            Click("GiveUpButton");
+            break;
+        case 'N':
+            Click("RestartButton");
+            break;
+        case 'T':
+            Click("CloseGuidButton");
+            break;
         case 'A':
             Click("AdButton");  // opens the floor-bonus panel...
             Frame();
@@ -118,14 +129,19 @@ void Session::PressKey(char key) {
             Frame();
             WatchAdvertisement();
             break;
-        default: break;
+        default:
+            break;
     }
     for (int n = FramesFor(options_.keyInterval); n > 0; --n) Frame();
     if (InTransition()) WaitTransition();
 }
 
-nlohmann::ordered_json Session::State() const { return DumpState(Refs(), options_.seed, log_); }
+nlohmann::ordered_json Session::State() const {
+    return DumpState(Refs(), options_.seed, log_);
+}
 
-std::vector<std::string> Session::Ascii() const { return AsciiMap(Refs(), true); }
+std::vector<std::string> Session::Ascii() const {
+    return AsciiMap(Refs(), true);
+}
 
 }  // namespace cli

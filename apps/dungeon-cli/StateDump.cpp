@@ -23,13 +23,20 @@ namespace {
 
 char CellChar(RT rt) {
     switch (rt) {
-        case RT::Ground: return '.';
-        case RT::Coin: return 'c';
-        case RT::Shop: return 'S';
-        case RT::Stair: return '>';
-        case RT::Enemy: return 'e';
-        case RT::Item: return 'i';
-        default: return '#';
+        case RT::Ground:
+            return '.';
+        case RT::Coin:
+            return 'c';
+        case RT::Shop:
+            return 'S';
+        case RT::Stair:
+            return '>';
+        case RT::Enemy:
+            return 'e';
+        case RT::Item:
+            return 'i';
+        default:
+            return '#';
     }
 }
 
@@ -108,14 +115,30 @@ std::string GridProblems(const Game::SceneRefs& refs) {
             Game::DungeonObjBase* obj = map.GetObjectFromMap(i, j);
             bool ok = true;
             switch (rt) {
-                case RT::Coin: ok = dynamic_cast<Game::Coin*>(obj) != nullptr; break;
-                case RT::Shop: ok = dynamic_cast<Game::Shop*>(obj) != nullptr; break;
-                case RT::Stair: ok = dynamic_cast<Game::Staircase*>(obj) != nullptr; break;
-                case RT::Enemy: ok = dynamic_cast<Game::Enemy*>(obj) != nullptr; break;
-                case RT::Item: ok = dynamic_cast<Game::Item*>(obj) != nullptr; break;
-                case RT::Ground: ok = !obj || dynamic_cast<Game::Ground*>(obj) != nullptr; break;
-                case RT::Nothing: ok = !obj || dynamic_cast<Game::Ground*>(obj) != nullptr; break;
-                default: ok = false; break;
+                case RT::Coin:
+                    ok = dynamic_cast<Game::Coin*>(obj) != nullptr;
+                    break;
+                case RT::Shop:
+                    ok = dynamic_cast<Game::Shop*>(obj) != nullptr;
+                    break;
+                case RT::Stair:
+                    ok = dynamic_cast<Game::Staircase*>(obj) != nullptr;
+                    break;
+                case RT::Enemy:
+                    ok = dynamic_cast<Game::Enemy*>(obj) != nullptr;
+                    break;
+                case RT::Item:
+                    ok = dynamic_cast<Game::Item*>(obj) != nullptr;
+                    break;
+                case RT::Ground:
+                    ok = !obj || dynamic_cast<Game::Ground*>(obj) != nullptr;
+                    break;
+                case RT::Nothing:
+                    ok = !obj || dynamic_cast<Game::Ground*>(obj) != nullptr;
+                    break;
+                default:
+                    ok = false;
+                    break;
             }
             if (ok && obj && obj->GetNode().IsDestroyRequested()) ok = false;
             if (ok && obj && (obj->I != i || obj->J != j)) ok = false;
@@ -127,7 +150,6 @@ std::string GridProblems(const Game::SceneRefs& refs) {
     }
     return problems.str();
 }
-
 
 ordered_json DumpState(const Game::SceneRefs& refs, uint64_t seed,
                        const std::vector<std::string>& log) {

@@ -13,7 +13,7 @@ namespace Game {
 // The enumeration values are written to the save file and index the tables below, so they
 // never change.
 class Config {
-  public:
+public:
     Config() = default;
 
     enum class HELP_TYPE : int32_t { First = 0, Coin = 1, Enemy = 2, Shop = 3, NextLevel = 4 };
@@ -96,7 +96,7 @@ class Config {
     template <class E>
     static bool IsValid(int32_t value);
 
-  private:
+private:
     static std::array<std::string, 2> adIdAndroidSetting;
     static std::array<std::string, 2> adIdIosSetting;
 };

@@ -83,7 +83,9 @@ bool GameMain::CanContinueSave() const {
     return Services::Current().files.Exists(SaveData::SaveFilePath()) && SaveData::CheckSaveData();
 }
 
-void GameMain::SaveGame() { SaveData::GenSaveData(); }
+void GameMain::SaveGame() {
+    SaveData::GenSaveData();
+}
 
 void GameMain::LeaveRun() {
     Map().LeaveFloor();
@@ -102,9 +104,13 @@ void GameMain::StartGame() {
     StartRoutine(StartEnum());
 }
 
-engine::Routine GameMain::StartEnum() { return BeginRun(false); }
+engine::Routine GameMain::StartEnum() {
+    return BeginRun(false);
+}
 
-engine::Routine GameMain::StartSaveEnum() { return BeginRun(true); }
+engine::Routine GameMain::StartSaveEnum() {
+    return BeginRun(true);
+}
 
 // Starting and continuing differ only in how the floor is made and where the advertisement
 // allowances come from: a new run resets them, a continued one takes them from the save (and
@@ -144,7 +150,6 @@ void GameMain::StartGameWithSave() {
     onLoad = true;
     StartRoutine(StartSaveEnum());
 }
-
 
 engine::Routine GameMain::NextLevel() {
     Show(loading, true);

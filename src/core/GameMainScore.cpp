@@ -3,15 +3,14 @@
 
 #include "actors/Player.h"
 #include "core/GameMain.h"
-#include "persist/PrefKeys.h"
 #include "online/GameCenter.h"
+#include "persist/PrefKeys.h"
 #include "platform/clock/TimeSpan.h"
 #include "platform/engine/Log.h"
 
 namespace Game {
 
 namespace {
-
 
 // Points gained faster than this since the run (or its continuation) began are not believed.
 constexpr int32_t kPlausibleGain = 1900;
@@ -73,7 +72,8 @@ int GameMain::GetHighScore() const {
 
 // Equal is not new; the first settlement on a device always is, whatever the score.
 bool GameMain::IsNewHighScore(int value) {
-    if (Prefs().HasKey(PrefKeys::highScore) && Prefs().GetInt(PrefKeys::highScore) >= value) return false;
+    if (Prefs().HasKey(PrefKeys::highScore) && Prefs().GetInt(PrefKeys::highScore) >= value)
+        return false;
     Prefs().SetInt(PrefKeys::highScore, value);
     return true;
 }

@@ -1,6 +1,5 @@
 #include "core/NotificationCenter.h"
 
-
 namespace Game {
 
 namespace {

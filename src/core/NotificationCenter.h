@@ -35,7 +35,7 @@ enum class ENotificationMsgType : int32_t {
 
 // Base of every argument record; polymorphic so a listener can check what it was handed.
 class EventArgs {
-  public:
+public:
     EventArgs() = default;
     EventArgs(const EventArgs&) = default;
     EventArgs& operator=(const EventArgs&) = default;
@@ -43,7 +43,7 @@ class EventArgs {
 };
 
 class EventArgsObj : public EventArgs {
-  public:
+public:
     EventArgsObj() = default;
     EventArgsObj(int32_t id, std::string name, engine::Node* go)
         : id(id), name(std::move(name)), go(go) {}
@@ -54,7 +54,7 @@ class EventArgsObj : public EventArgs {
 };
 
 class EventArgsDir : public EventArgs {
-  public:
+public:
     EventArgsDir() = default;
     explicit EventArgsDir(Config::Dir dir) : dir(dir) {}
 
@@ -62,7 +62,7 @@ class EventArgsDir : public EventArgs {
 };
 
 class EventArgsHelpIndex : public EventArgs {
-  public:
+public:
     EventArgsHelpIndex() = default;
     explicit EventArgsHelpIndex(int32_t index) : index(index) {}
 
@@ -72,7 +72,7 @@ class EventArgsHelpIndex : public EventArgs {
 
 // What one post hands to all of its listeners.
 class Notification {
-  public:
+public:
     Notification() = default;
     explicit Notification(std::shared_ptr<EventArgs> param) : param(std::move(param)) {}
     Notification(engine::Node* sender, std::shared_ptr<EventArgs> param)
@@ -93,7 +93,7 @@ class Notification {
 // A listener: one handler method bound to its owner. Subscribers bind a fresh one to add and
 // another to remove, so equality is by owner and handler, never by identity.
 class NotificationDelegate {
-  public:
+public:
     template <class T>
     static NotificationDelegate Bind(T* owner, void (T::*handler)(Notification&)) {
         return Make(owner, handler);
@@ -117,7 +117,7 @@ class NotificationDelegate {
                a.handler_ == b.handler_;
     }
 
-  private:
+private:
     // A member function pointer is two words on the ABIs we build for; Make checks it.
     using HandlerBytes = std::array<unsigned char, 2 * sizeof(void*)>;
     using Invoker = void (*)(void* owner, const HandlerBytes& handler, Notification&);
@@ -150,7 +150,7 @@ class NotificationDelegate {
 
 // The one process-wide event bus. Everything runs on the frame thread, so it takes no lock.
 class NotificationCenter {
-  public:
+public:
     using Key = ENotificationMsgType;
 
     static NotificationCenter& Get();
@@ -178,19 +178,19 @@ class NotificationCenter {
     // Test-only: forgets every subscription so each test starts from an empty bus.
     void Clear() { eventListeners.clear(); }
 
-  private:
+private:
     // The listeners of one key in subscription order. A removal only marks its entry, so a
     // floor of tiles unsubscribing costs no shifting of the list; the marked entries are swept
     // once they outnumber the living ones.
     class Listeners {
-      public:
+    public:
         void Add(const NotificationDelegate& listener);
         // Marks the last occurrence of an equal listener; false when there is none.
         bool RemoveLast(const NotificationDelegate& listener);
         bool Empty() const { return live_ == 0; }
         std::vector<NotificationDelegate> Snapshot() const;
 
-      private:
+    private:
         struct Entry {
             NotificationDelegate listener;
             bool alive;

@@ -12,8 +12,12 @@ Services& Services::Current() {
     return *current;
 }
 
-bool Services::HasCurrent() { return current != nullptr; }
+bool Services::HasCurrent() {
+    return current != nullptr;
+}
 
-void Services::SetCurrent(Services* services) { current = services; }
+void Services::SetCurrent(Services* services) {
+    current = services;
+}
 
 }  // namespace Game

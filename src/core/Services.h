@@ -17,8 +17,8 @@ namespace Game {
 // What identifies a build and a run to its surroundings; supplied by settings, never literals
 // in the game code.
 struct Settings {
-    std::optional<uint64_t> seed;  // both gameplay streams; from the clock when absent
-    std::string dataFolder;        // per-application data folder, without trailing slash
+    std::optional<uint64_t> seed;          // both gameplay streams; from the clock when absent
+    std::string dataFolder;                // per-application data folder, without trailing slash
     std::string saveSalt = "dUnGe0n-S4l";  // mixed into the save file's digest
     platform::BackendConfig backend;
     std::string signUpPassword = "000000";

@@ -10,7 +10,7 @@ namespace Game {
 // Grid to world: one cell is one world unit, the centre cell sits at the origin and rows grow
 // down the screen.
 class Util {
-  public:
+public:
     Util() = default;
 
     static constexpr int32_t center_x = Config::MAX_I / 2;

@@ -67,8 +67,12 @@ void ForEachMember(Record& r, Visit&& visit) {
 // Writing, straight into the text: the file is a few thousand members, and building a
 // document first would cost more than the text itself.
 
-void Append(std::string& out, int32_t value) { out += std::to_string(value); }
-void Append(std::string& out, bool value) { out += value ? "true" : "false"; }
+void Append(std::string& out, int32_t value) {
+    out += std::to_string(value);
+}
+void Append(std::string& out, bool value) {
+    out += value ? "true" : "false";
+}
 void Append(std::string& out, const SaveMapObjData& entry);
 template <class V>
 void Append(std::string& out, const SaveMap<V>& map);
@@ -102,7 +106,9 @@ void AppendMembers(std::string& out, const Record& record) {
     out += '}';
 }
 
-void Append(std::string& out, const SaveMapObjData& entry) { AppendMembers(out, entry); }
+void Append(std::string& out, const SaveMapObjData& entry) {
+    AppendMembers(out, entry);
+}
 
 template <class V>
 void Append(std::string& out, const SaveMap<V>& map) {
@@ -221,8 +227,7 @@ private:
 bool Decode(const Value& json, int32_t& out, std::string& why) {
     constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
     constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    if (json.kind == Value::Kind::Unsigned &&
-        json.unsignedInteger <= static_cast<uint64_t>(kMax)) {
+    if (json.kind == Value::Kind::Unsigned && json.unsignedInteger <= static_cast<uint64_t>(kMax)) {
         out = static_cast<int32_t>(json.unsignedInteger);
         return true;
     }

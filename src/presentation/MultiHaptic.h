@@ -5,7 +5,7 @@ namespace Game {
 // Device vibration hooks. This build has no haptics to drive, so each call is a no-op kept so
 // that the game states where a phone would buzz.
 class MultiHaptic {
-  public:
+public:
     MultiHaptic() = delete;
 
     static void HapticLight() {}

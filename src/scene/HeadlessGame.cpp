@@ -29,16 +29,21 @@ HeadlessGame::HeadlessGame(const Options& o)
     : scene_(std::make_unique<engine::Scene>()), sceneClock_(*scene_) {
     if (!o.prefs) {
         if (o.persistentPrefs)
-            ownPrefs_ = std::make_unique<platform::JsonFilePreferences>(o.dataFolder + "/prefs.json");
+            ownPrefs_ =
+                std::make_unique<platform::JsonFilePreferences>(o.dataFolder + "/prefs.json");
         else
             ownPrefs_ = std::make_unique<platform::MemoryPreferences>();
     }
     audio_ = std::make_unique<platform::HeadlessAudio>([this] { return scene_->GetTime().time; },
                                                        SoundLengths());
-    services_ = std::make_unique<Services>(Services{
-        o.prefs ? *o.prefs : *ownPrefs_, files_, o.clock ? *o.clock : sceneClock_, *audio_,
-        o.backend ? *o.backend : noBackend_, o.gameService ? *o.gameService : noGameService_,
-        o.ads ? *o.ads : houseAds_, {}});
+    services_ = std::make_unique<Services>(Services{o.prefs ? *o.prefs : *ownPrefs_,
+                                                    files_,
+                                                    o.clock ? *o.clock : sceneClock_,
+                                                    *audio_,
+                                                    o.backend ? *o.backend : noBackend_,
+                                                    o.gameService ? *o.gameService : noGameService_,
+                                                    o.ads ? *o.ads : houseAds_,
+                                                    {}});
     services_->settings.seed = o.seed;
     services_->settings.dataFolder = o.dataFolder;
     if (!o.saveSalt.empty()) services_->settings.saveSalt = o.saveSalt;

@@ -34,7 +34,7 @@ class HeadlessGame {
 public:
     struct Options {
         uint64_t seed = 1;
-        std::string dataFolder;      // must exist; the save file and preferences live here
+        std::string dataFolder;        // must exist; the save file and preferences live here
         bool persistentPrefs = false;  // prefs.json in the data folder, else kept in memory
         std::string saveSalt;          // the save digest's salt; the built-in one when empty
         // Services the caller wants to provide instead of the headless defaults.

@@ -76,8 +76,8 @@ Node& BuildControls(Node& canvas, const char* name, bool left) {
         ui::Fill(b, pal::kControl, p.sprite);
         b.AddComponent<ButtonDown>();
     }
-    Node& attack = ui::Element(cluster, "ButtonAttack", {1 - side, 0}, {-mirror * 220, 260},
-                               {230, 230});
+    Node& attack =
+        ui::Element(cluster, "ButtonAttack", {1 - side, 0}, {-mirror * 220, 260}, {230, 230});
     ui::Fill(attack, pal::kControl, "attack");
     attack.AddComponent<ButtonDown>();
     return cluster;
@@ -151,8 +151,8 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
     title.color = pal::kGold;
     title.bold = true;
     ui::Label(start, "subtitle", "金币就是生命，也是子弹", 44, {0.5f, 1}, {0, -480}, {1000, 80});
-    game.highScore = &ui::Label(start, "highScore", "HIGH SCORE:0", 48, {0.5f, 1}, {0, -600},
-                                {800, 80});
+    game.highScore =
+        &ui::Label(start, "highScore", "HIGH SCORE:0", 48, {0.5f, 1}, {0, -600}, {800, 80});
     ui::MakeButton(start, "StartButton", "开始冒险", {0.5f, 0.5f}, {0, 120}, {560, 150}, [&game] {
         game.ButtonSelSound();
         game.CheckSave();
@@ -160,9 +160,8 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
     game.buttonRankList = &ui::MakeButton(start, "RankButton", "排行榜", {0.5f, 0.5f}, {0, -50},
                                           {360, 110}, [&game] { game.ButtonSelSound(); });
     // Shown on iOS only; it takes the place below the leaderboard button.
-    game.buttonGameCenter = &ui::MakeButton(start, "GameCenterButton", "Game Center",
-                                            {0.5f, 0.5f}, {0, -180}, {360, 110},
-                                            [&game] {
+    game.buttonGameCenter = &ui::MakeButton(start, "GameCenterButton", "Game Center", {0.5f, 0.5f},
+                                            {0, -180}, {360, 110}, [&game] {
                                                 game.ButtonSelSound();
                                                 if (auto* gc = GameCenter::GetGameCenter())
                                                     gc->ShowLeaderboardUI();
@@ -218,9 +217,9 @@ void BuildDialogs(Node& canvas, GameMain& game) {
         float x;
         engine::Text** field;
     };
-    for (const Tally& t : {Tally{"gem", "iconGem", -250, &game.gem},
-                           Tally{"floor", "staircase", 0, &game.floor},
-                           Tally{"enemyNum", "iconAtk", 250, &game.enemyNum}}) {
+    for (const Tally& t :
+         {Tally{"gem", "iconGem", -250, &game.gem}, Tally{"floor", "staircase", 0, &game.floor},
+          Tally{"enemyNum", "iconAtk", 250, &game.enemyNum}}) {
         ui::Fill(ui::Element(over, std::string(t.icon), {0.5f, 1}, {t.x, -690}, {80, 80}),
                  engine::Color::White(), t.icon);
         *t.field = &ui::Label(over, t.name, "x0", 52, {0.5f, 1}, {t.x, -775}, {240, 90});
@@ -233,11 +232,10 @@ void BuildDialogs(Node& canvas, GameMain& game) {
         pal::kButtonText;
     badge.SetActive(false);
     game.newHigh = &badge;
-    ui::MakeButton(over, "RestartButton", "再来一次", {0.5f, 0.5f}, {0, -300}, {520, 140},
-                   [&game] {
-                       game.ButtonSelSound();
-                       game.ReStart();
-                   });
+    ui::MakeButton(over, "RestartButton", "再来一次", {0.5f, 0.5f}, {0, -300}, {520, 140}, [&game] {
+        game.ButtonSelSound();
+        game.ReStart();
+    });
 
     Node& login = Screen(canvas, "loginPanel");
     game.loginPanel = &login;

@@ -65,8 +65,7 @@ engine::Toggle& MakeToggle(engine::Node& parent, const std::string& name, const 
     Fill(node, palette::kBar, "toggle");
     auto& toggle = node.AddComponent<engine::Toggle>();
     if (onChange) toggle.onValueChanged.push_back(std::move(onChange));
-    Label(node, "label", text, 38, {0.5f, 0.5f}, {40, 0}, {320, 96},
-          engine::TextAlign::MiddleLeft);
+    Label(node, "label", text, 38, {0.5f, 0.5f}, {40, 0}, {320, 96}, engine::TextAlign::MiddleLeft);
     return toggle;
 }
 

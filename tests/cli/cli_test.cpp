@@ -1,13 +1,11 @@
-#include <gtest/gtest.h>
+#include "Cli.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
-
-#include "Cli.h"
+#include <sstream>
 
 namespace {
 
@@ -117,11 +115,11 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndUsage) {
 }
 
 TEST(CliRun, ARunSavedByOneCallIsContinuedByTheNext) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("dungeon-cli-test-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("dungeon-cli-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    Result saved = Invoke({"run", "--data-dir", dir.string(), "--seed", "3", "--keys", "RRS",
-                           "--format", "json"});
+    Result saved = Invoke(
+        {"run", "--data-dir", dir.string(), "--seed", "3", "--keys", "RRS", "--format", "json"});
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "savedata.json"));
     Result continued =
@@ -134,8 +132,8 @@ TEST(CliRun, ARunSavedByOneCallIsContinuedByTheNext) {
     EXPECT_FALSE(std::filesystem::exists(dir / "savedata.json")) << "continuing consumes the save";
     // Without --continue the offered save is declined and a new run begins.
     Invoke({"run", "--data-dir", dir.string(), "--seed", "3", "--keys", "S"});
-    Result fresh = Invoke({"run", "--data-dir", dir.string(), "--seed", "4", "--keys", "",
-                           "--format", "json"});
+    Result fresh = Invoke(
+        {"run", "--data-dir", dir.string(), "--seed", "4", "--keys", "", "--format", "json"});
     EXPECT_EQ(nlohmann::json::parse(fresh.out)["hero"]["i"], 32);
     std::filesystem::remove_all(dir);
 }

@@ -122,12 +122,12 @@ TEST(ConfigEnums, IsValidAcceptsExactlyTheMembers) {
 }
 
 class AdPlacementIds : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         Config::SetAdPlacementIds(saved_[0], saved_[1], saved_[2], saved_[3]);
     }
 
-  private:
+private:
     const std::string saved_[4] = {Config::adIdAndroid[0], Config::adIdAndroid[1],
                                    Config::adIdIos[0], Config::adIdIos[1]};
 };

@@ -38,7 +38,7 @@ struct Listener {
 };
 
 class Bus : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { bus.Clear(); }
     void TearDown() override { bus.Clear(); }
 
@@ -65,7 +65,7 @@ class Bus : public ::testing::Test {
     NotificationCenter& bus = NotificationCenter::Get();
     std::vector<std::string> journal;
 
-  private:
+private:
     std::deque<Listener> listeners_;  // stable addresses: the bus holds pointers to them
 };
 

@@ -13,8 +13,8 @@ TEST(StartScreen, StepsAndThrowsBeforeAnyFloorFindOnlyRock) {
     TestWorld w;
     ASSERT_TRUE(w.Game().gameStartPanel->ActiveSelf());
     ASSERT_TRUE(w.Map().MAP.empty());
-    for (auto d : {Game::Config::Dir::L, Game::Config::Dir::R, Game::Config::Dir::U,
-                   Game::Config::Dir::D}) {
+    for (auto d :
+         {Game::Config::Dir::L, Game::Config::Dir::R, Game::Config::Dir::U, Game::Config::Dir::D}) {
         w.Step(d);
         w.Throw(d);
     }

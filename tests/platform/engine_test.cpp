@@ -411,7 +411,7 @@ TEST(EngineRandom, KnownAnswersAndRanges) {
 TEST(EngineRandom, MatchesThePcg32ReferenceOutput) {
     // The reference implementation's demo: seed 42, stream 54.
     Rng r(42, 54);
-    const uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b,
-                                 0xcbed606e};
+    const uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330,
+                                 0x83d2f293, 0xbfa4784b, 0xcbed606e};
     for (uint32_t e : expected) EXPECT_EQ(r.NextU32(), e);
 }

@@ -22,7 +22,7 @@ namespace {
 
 // Every test gets a folder of its own under the system's temporary folder, removed afterwards.
 class StorageTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

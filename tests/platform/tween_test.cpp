@@ -22,7 +22,7 @@ void ExpectNear(Vec3 actual, Vec3 expected, float eps = kEps) {
 }
 
 class TweenTest : public ::testing::Test {
-  protected:
+protected:
     engine::Scene scene;
     testing_support::SceneRunner run{scene};
     tween::Tweens& tweens = scene.GetSystem<tween::Tweens>();

@@ -2,9 +2,8 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "StateDump.h"
 #include "actors/Enemy.h"
@@ -17,8 +16,8 @@
 #include "platform/storage/MemoryPreferences.h"
 #include "support/TestWorld.h"
 
-using testing_support::TestWorld;
 using Game::Config;
+using testing_support::TestWorld;
 using Dir = Config::Dir;
 
 namespace {
@@ -134,7 +133,8 @@ TEST(Continue, DugTilesComeBackInCellOrder) {
     w->Game().SaveGame();
     EXPECT_EQ(GroundKeys(device.SaveText()), GroundKeys(first));
     std::vector<int> order;
-    for (auto* tile : w->Map().groundList) order.push_back(Game::MapControler::Key(tile->I, tile->J));
+    for (auto* tile : w->Map().groundList)
+        order.push_back(Game::MapControler::Key(tile->I, tile->J));
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 }
 
@@ -165,12 +165,7 @@ TEST(Continue, ASnakeFollowsItsHeadAgainAfterContinuing) {
     {
         auto w = device.Launch();
         w->StartRun();
-        w->LoadFloor({"#########",
-                      "#.......#",
-                      "#..e....#",
-                      "#..e....#",
-                      "#..e..H.#",
-                      "#.......#",
+        w->LoadFloor({"#########", "#.......#", "#..e....#", "#..e....#", "#..e..H.#", "#.......#",
                       "#########"},
                      20, 20);
         // Make the three stacked enemies one snake, head on top.
@@ -193,8 +188,8 @@ TEST(Continue, ASnakeFollowsItsHeadAgainAfterContinuing) {
     EXPECT_NE(Game::MapControler::Key(head->I, head->J), Game::MapControler::Key(headI, headJ));
     EXPECT_EQ(w->GridProblems(), "");
     // Wherever the head went, the two segments followed into the cells it left.
-    auto* newHead = dynamic_cast<Game::Enemy*>(w->Map().GetObjectFromMapByKey(
-        Game::MapControler::Key(head->I, head->J)));
+    auto* newHead = dynamic_cast<Game::Enemy*>(
+        w->Map().GetObjectFromMapByKey(Game::MapControler::Key(head->I, head->J)));
     ASSERT_EQ(newHead, head);
     Game::Enemy* second = head->snakeNext.Get();
     ASSERT_NE(second, nullptr);

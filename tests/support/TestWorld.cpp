@@ -1,13 +1,11 @@
 #include "support/TestWorld.h"
 
-#include "StateDump.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
 
+#include "StateDump.h"
 #include "actors/Coin.h"
 #include "actors/Enemy.h"
 #include "actors/Item.h"
@@ -74,9 +72,15 @@ TestWorld::~TestWorld() {
     }
 }
 
-Game::GameMain& TestWorld::Game() const { return *Refs().game; }
-Game::Player& TestWorld::Hero() const { return *Refs().hero; }
-Game::MapControler& TestWorld::Map() const { return *Refs().map; }
+Game::GameMain& TestWorld::Game() const {
+    return *Refs().game;
+}
+Game::Player& TestWorld::Hero() const {
+    return *Refs().hero;
+}
+Game::MapControler& TestWorld::Map() const {
+    return *Refs().map;
+}
 
 bool TestWorld::Playable() const {
     const auto& g = Game();
@@ -109,16 +113,14 @@ bool TestWorld::Click(const std::string& nodeName) {
 }
 
 void TestWorld::Step(Config::Dir dir) {
-    Game::NotificationCenter::Get().PostDispatchEvent(
-        Game::ENotificationMsgType::EMoveKeyDown,
-        std::make_shared<Game::EventArgsDir>(dir));
+    Game::NotificationCenter::Get().PostDispatchEvent(Game::ENotificationMsgType::EMoveKeyDown,
+                                                      std::make_shared<Game::EventArgsDir>(dir));
     Frame();
 }
 
 void TestWorld::Throw(Config::Dir dir) {
-    Game::NotificationCenter::Get().PostDispatchEvent(
-        Game::ENotificationMsgType::EAttackKeyDown,
-        std::make_shared<Game::EventArgsDir>(dir));
+    Game::NotificationCenter::Get().PostDispatchEvent(Game::ENotificationMsgType::EAttackKeyDown,
+                                                      std::make_shared<Game::EventArgsDir>(dir));
     Frame();
 }
 
@@ -130,8 +132,7 @@ void TestWorld::LoadFloor(const std::vector<std::string>& rows, int originI, int
     map.groundList.clear();
     map.objMap.clear();
     map.groundMap.clear();
-    map.MAP.assign(static_cast<size_t>(map.MAX_I * map.MAX_J),
-                   static_cast<int32_t>(RT::Nothing));
+    map.MAP.assign(static_cast<size_t>(map.MAX_I * map.MAX_J), static_cast<int32_t>(RT::Nothing));
     map.MAPDistance.clear();
     map.curEnemyLastCount = 0;
     map.addEnemyCount = 0;
@@ -191,14 +192,30 @@ std::vector<std::string> TestWorld::Ascii(int i0, int j0, int width, int height)
                 continue;
             }
             switch (map.GetRoomType(i, j)) {
-                case RT::Nothing: line += '#'; break;
-                case RT::Ground: line += '.'; break;
-                case RT::Coin: line += 'c'; break;
-                case RT::Shop: line += 'S'; break;
-                case RT::Stair: line += '>'; break;
-                case RT::Enemy: line += 'e'; break;
-                case RT::Item: line += 'i'; break;
-                default: line += '?'; break;
+                case RT::Nothing:
+                    line += '#';
+                    break;
+                case RT::Ground:
+                    line += '.';
+                    break;
+                case RT::Coin:
+                    line += 'c';
+                    break;
+                case RT::Shop:
+                    line += 'S';
+                    break;
+                case RT::Stair:
+                    line += '>';
+                    break;
+                case RT::Enemy:
+                    line += 'e';
+                    break;
+                case RT::Item:
+                    line += 'i';
+                    break;
+                default:
+                    line += '?';
+                    break;
             }
         }
         out.push_back(line);
@@ -206,7 +223,9 @@ std::vector<std::string> TestWorld::Ascii(int i0, int j0, int width, int height)
     return out;
 }
 
-std::string TestWorld::GridProblems() const { return cli::GridProblems(Refs()); }
+std::string TestWorld::GridProblems() const {
+    return cli::GridProblems(Refs());
+}
 
 namespace {
 template <class T>
@@ -216,11 +235,21 @@ T* As(const Game::MapControler& map, int i, int j) {
 }
 }  // namespace
 
-Game::Enemy* TestWorld::EnemyAt(int i, int j) const { return As<Game::Enemy>(Map(), i, j); }
-Game::Shop* TestWorld::ShopAt(int i, int j) const { return As<Game::Shop>(Map(), i, j); }
-Game::Coin* TestWorld::CoinAt(int i, int j) const { return As<Game::Coin>(Map(), i, j); }
-Game::Staircase* TestWorld::StairAt(int i, int j) const { return As<Game::Staircase>(Map(), i, j); }
-Game::Item* TestWorld::ItemAt(int i, int j) const { return As<Game::Item>(Map(), i, j); }
+Game::Enemy* TestWorld::EnemyAt(int i, int j) const {
+    return As<Game::Enemy>(Map(), i, j);
+}
+Game::Shop* TestWorld::ShopAt(int i, int j) const {
+    return As<Game::Shop>(Map(), i, j);
+}
+Game::Coin* TestWorld::CoinAt(int i, int j) const {
+    return As<Game::Coin>(Map(), i, j);
+}
+Game::Staircase* TestWorld::StairAt(int i, int j) const {
+    return As<Game::Staircase>(Map(), i, j);
+}
+Game::Item* TestWorld::ItemAt(int i, int j) const {
+    return As<Game::Item>(Map(), i, j);
+}
 Game::Ground* TestWorld::TileAt(int i, int j) const {
     return Map().InGrid(i, j) ? Map().GetGroundFromMap(i, j) : nullptr;
 }

@@ -6,7 +6,7 @@ namespace platform {
 
 // The local date and time, injectable so that tests decide what "now" is.
 class Clock {
-  public:
+public:
     virtual ~Clock() = default;
     virtual DateTime Now() const = 0;
 };

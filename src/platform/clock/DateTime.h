@@ -10,7 +10,7 @@ namespace platform {
 // A local date and time as ticks of 100 ns since 0001-01-01 00:00:00. The default value is
 // the minimum date, which the game uses for "never".
 class DateTime {
-  public:
+public:
     constexpr DateTime() = default;
     constexpr explicit DateTime(int64_t ticks) : ticks_(ticks) {}
 
@@ -23,7 +23,7 @@ class DateTime {
     constexpr DateTime operator-(TimeSpan span) const { return DateTime(ticks_ - span.Ticks()); }
     constexpr TimeSpan operator-(DateTime other) const { return TimeSpan(ticks_ - other.ticks_); }
 
-  private:
+private:
     int64_t ticks_ = 0;
 };
 

@@ -6,14 +6,14 @@ namespace platform {
 
 // A clock that stands still until it is told otherwise, so tests control elapsed time.
 class FixedClock : public Clock {
-  public:
+public:
     explicit FixedClock(DateTime now = DateTime::MinValue()) : now_(now) {}
 
     DateTime Now() const override { return now_; }
     void Set(DateTime now) { now_ = now; }
     void Advance(TimeSpan span) { now_ = now_ + span; }
 
-  private:
+private:
     DateTime now_;
 };
 

@@ -6,7 +6,7 @@ namespace platform {
 
 // The machine's wall clock in its local time zone.
 class SystemClock : public Clock {
-  public:
+public:
     DateTime Now() const override;
 };
 

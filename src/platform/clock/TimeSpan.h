@@ -8,7 +8,7 @@ namespace platform {
 
 // A signed duration in ticks of 100 ns, the unit of the local clock.
 class TimeSpan {
-  public:
+public:
     static constexpr int64_t kTicksPerSecond = 10'000'000;
     static constexpr int64_t kTicksPerMinute = 60 * kTicksPerSecond;
     static constexpr int64_t kTicksPerHour = 60 * kTicksPerMinute;
@@ -33,7 +33,7 @@ class TimeSpan {
     constexpr TimeSpan operator+(TimeSpan other) const { return TimeSpan(ticks_ + other.ticks_); }
     constexpr TimeSpan operator-(TimeSpan other) const { return TimeSpan(ticks_ - other.ticks_); }
 
-  private:
+private:
     int64_t ticks_ = 0;
 };
 

@@ -24,7 +24,7 @@ public:
     int CurrentLayer() const { return layer_; }
     float StartNormalizedTime() const { return normalizedStart_; }
     double StateStartTime() const { return stateStart_; }  // game clock when it (re)started
-    int PlayCount() const { return playCount_; }             // how many times a state (re)started
+    int PlayCount() const { return playCount_; }           // how many times a state (re)started
     const std::string& LastTrigger() const { return lastTrigger_; }
     double LastTriggerTime() const { return lastTriggerTime_; }
     const std::vector<std::string>& Triggers() const { return triggers_; }

@@ -4,11 +4,21 @@
 
 namespace engine {
 
-void Input::KeyDown(KeyCode key) { keyQueue_.push_back({key, true}); }
-void Input::KeyUp(KeyCode key) { keyQueue_.push_back({key, false}); }
-void Input::PointerDown(Node& element) { pointerQueue_.push_back({PointerKind::Down, &element}); }
-void Input::PointerUp(Node& element) { pointerQueue_.push_back({PointerKind::Up, &element}); }
-void Input::PointerExit(Node& element) { pointerQueue_.push_back({PointerKind::Exit, &element}); }
+void Input::KeyDown(KeyCode key) {
+    keyQueue_.push_back({key, true});
+}
+void Input::KeyUp(KeyCode key) {
+    keyQueue_.push_back({key, false});
+}
+void Input::PointerDown(Node& element) {
+    pointerQueue_.push_back({PointerKind::Down, &element});
+}
+void Input::PointerUp(Node& element) {
+    pointerQueue_.push_back({PointerKind::Up, &element});
+}
+void Input::PointerExit(Node& element) {
+    pointerQueue_.push_back({PointerKind::Exit, &element});
+}
 
 void Input::Click(Node& element) {
     PointerDown(element);

@@ -53,11 +53,16 @@ void Log::SetStderr(bool on) {
     s.toStderr = on;
 }
 
-LogCapture::LogCapture() : id_(Log::AddSink([this](const std::string& l) { lines_.push_back(l); })) {}
+LogCapture::LogCapture()
+    : id_(Log::AddSink([this](const std::string& l) { lines_.push_back(l); })) {}
 
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;

@@ -101,14 +101,20 @@ Component& Node::Attach(std::unique_ptr<Component> c) {
     return ref;
 }
 
-Scene& Component::GetScene() const { return node_->GetScene(); }
+Scene& Component::GetScene() const {
+    return node_->GetScene();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     return GetScene().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { GetScene().StopRoutine(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    GetScene().StopRoutine(handle);
+}
 
-void Component::StopAllRoutines() { GetScene().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() {
+    GetScene().StopRoutinesOf(*this);
+}
 
 }  // namespace engine

@@ -27,8 +27,8 @@ class Routine {
 public:
     struct promise_type {
         Scene* scene = nullptr;
-        double wakeTime = 0;       // game clock at which the wait has elapsed
-        int64_t wakeFrame = 0;     // the earliest frame that may resume it
+        double wakeTime = 0;    // game clock at which the wait has elapsed
+        int64_t wakeFrame = 0;  // the earliest frame that may resume it
         std::exception_ptr error;
 
         Routine get_return_object() {

@@ -145,7 +145,9 @@ void Scene::DestroyDue(const std::vector<Ref<Node>>& due) {
         std::erase_if(p->children_, [](const std::unique_ptr<Node>& c) { return c->dead_; });
 }
 
-Node* Scene::FindByName(const std::string& name) const { return root_->Find(name); }
+Node* Scene::FindByName(const std::string& name) const {
+    return root_->Find(name);
+}
 
 RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
     if (!owner.GetNode().ActiveInHierarchy()) {
@@ -252,9 +254,15 @@ void Scene::Tick(float deltaTime) {
             if (!c) continue;
             Guarded("Pointer", [&] {
                 switch (ev.kind) {
-                    case Input::PointerKind::Down: c->OnPointerDown(); break;
-                    case Input::PointerKind::Up: c->OnPointerUp(); break;
-                    case Input::PointerKind::Exit: c->OnPointerExit(); break;
+                    case Input::PointerKind::Down:
+                        c->OnPointerDown();
+                        break;
+                    case Input::PointerKind::Up:
+                        c->OnPointerUp();
+                        break;
+                    case Input::PointerKind::Exit:
+                        c->OnPointerExit();
+                        break;
                 }
             });
         }

@@ -113,7 +113,7 @@ private:
     std::vector<Component*> components_;   // creation order; null where destroyed
     std::vector<Component*> pendingWake_;  // created inside Instantiate
     std::vector<RoutineSlot> routines_;    // start order
-    std::vector<Ref<Node>> destroys_;  // nodes with a destruction time (Node::destroyAt_)
+    std::vector<Ref<Node>> destroys_;      // nodes with a destruction time (Node::destroyAt_)
     std::vector<std::string> captures_;
     std::vector<std::unique_ptr<SceneSystem>> systemList_;
     std::unordered_map<std::type_index, SceneSystem*> systems_;

@@ -11,8 +11,8 @@ struct Time {
     double time = 0;              // the game clock: scaled seconds since the scene began
     double unscaledTime = 0;
     float timeScale = 1;
-    int64_t frameCount = 0;       // frames ticked so far; the first frame is number 1
-    int targetFrameRate = -1;     // what the desktop loop aims for; -1 means as fast as it can
+    int64_t frameCount = 0;    // frames ticked so far; the first frame is number 1
+    int targetFrameRate = -1;  // what the desktop loop aims for; -1 means as fast as it can
 };
 
 }  // namespace engine

@@ -78,7 +78,9 @@ void Button::Press() {
     for (auto& f : listeners) f();
 }
 
-void Button::OnPointerDown() { pressed_ = interactable; }
+void Button::OnPointerDown() {
+    pressed_ = interactable;
+}
 
 void Button::OnPointerUp() {
     bool click = pressed_;
@@ -86,7 +88,9 @@ void Button::OnPointerUp() {
     if (click) Press();
 }
 
-void Button::OnPointerExit() { pressed_ = false; }
+void Button::OnPointerExit() {
+    pressed_ = false;
+}
 
 void Toggle::SetIsOn(bool on) {
     if (on == isOn_) return;

@@ -6,7 +6,7 @@ namespace platform {
 
 // Files on the machine's own file system.
 class DiskFileStore : public FileStore {
-  public:
+public:
     bool Exists(const std::string& path) const override;
     std::optional<std::string> Read(const std::string& path) const override;
     bool Write(const std::string& path, const std::string& text) override;

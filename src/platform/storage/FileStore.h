@@ -8,7 +8,7 @@ namespace platform {
 // Whole-file text access, as the save file needs it. Failures are logged and reported by the
 // return value; nothing throws.
 class FileStore {
-  public:
+public:
     virtual ~FileStore() = default;
 
     virtual bool Exists(const std::string& path) const = 0;

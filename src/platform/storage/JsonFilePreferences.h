@@ -11,13 +11,13 @@ namespace platform {
 // crash never leaves half a file behind. A file that cannot be read as such an object is
 // logged and treated as empty: losing the preferences is better than not starting.
 class JsonFilePreferences : public MemoryPreferences {
-  public:
+public:
     explicit JsonFilePreferences(std::string path);
 
-  protected:
+protected:
     void Changed() override;
 
-  private:
+private:
     void Load();
 
     std::string path_;

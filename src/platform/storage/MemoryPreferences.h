@@ -10,7 +10,7 @@ namespace platform {
 // Preferences that live only as long as the object: for tests, and the base of the file store,
 // which keeps the same values and only adds writing them out.
 class MemoryPreferences : public Preferences {
-  public:
+public:
     bool HasKey(const std::string& key) const override;
     int GetInt(const std::string& key, int def = 0) const override;
     void SetInt(const std::string& key, int value) override;
@@ -18,14 +18,14 @@ class MemoryPreferences : public Preferences {
     void SetString(const std::string& key, const std::string& text) override;
     void DeleteKey(const std::string& key) override;
 
-  protected:
+protected:
     // Called after every change, once the new value is in place.
     virtual void Changed() {}
     // Keys in the order they were first set, so a written file reads in a stable order.
     const nlohmann::ordered_json& Values() const { return values_; }
     void ReplaceValues(nlohmann::ordered_json values) { values_ = std::move(values); }
 
-  private:
+private:
     nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
 };
 

@@ -8,7 +8,7 @@ namespace platform {
 // layout, confirmed tips, the save file's digest). A key holds either a number or a text: setting
 // one kind replaces the other, and reading a key as the other kind gives the default.
 class Preferences {
-  public:
+public:
     virtual ~Preferences() = default;
 
     virtual bool HasKey(const std::string& key) const = 0;

@@ -7,15 +7,15 @@ namespace tween {
 
 // Moves a node's local position to a fixed point while it hops over a number of arcs.
 class JumpTween : public Tween {
-  public:
+public:
     JumpTween(engine::Node& target, engine::Vec3 to, float height, int jumps, float duration);
 
-  protected:
+protected:
     void Begin() override;
     void Sample(float progress) override;
     void Finish() override;
 
-  private:
+private:
     engine::Vec3 from_{};
     engine::Vec3 to_;
     float height_;

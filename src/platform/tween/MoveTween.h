@@ -7,7 +7,7 @@ namespace tween {
 
 // Moves a node along a straight line to a fixed position, eased.
 class MoveTween : public Tween {
-  public:
+public:
     enum class Property {
         LocalPosition,
         WorldPosition,
@@ -16,12 +16,12 @@ class MoveTween : public Tween {
 
     MoveTween(engine::Node& target, Property property, engine::Vec3 to, float duration);
 
-  protected:
+protected:
     void Begin() override;
     void Sample(float progress) override;
     void Finish() override;
 
-  private:
+private:
     engine::Vec3 Read() const;
     void Write(engine::Vec3 value);
 

@@ -10,7 +10,7 @@ namespace tween {
 // Carries a node's local position through a list of offsets from where it started, in straight
 // segments; the ease shapes each segment. Punches and shakes are such paths.
 class OffsetPathTween : public Tween {
-  public:
+public:
     struct Waypoint {
         engine::Vec3 offset;
         float weight;  // the segment's share of the duration, relative to the others
@@ -20,12 +20,12 @@ class OffsetPathTween : public Tween {
     OffsetPathTween(engine::Node& target, float duration, const std::vector<Waypoint>& path,
                     bool snapping);
 
-  protected:
+protected:
     void Begin() override;
     void Sample(float progress) override;
     void Finish() override;
 
-  private:
+private:
     void Show(engine::Vec3 offset);
 
     std::vector<engine::Vec3> offsets_;

@@ -16,7 +16,7 @@ namespace tween {
 // ended (completed or killed) and that frame's advance is over; keep an engine::Ref<Tween> to
 // ask about it later.
 class Tween : public engine::Object {
-  public:
+public:
     Tween(engine::Node& target, float duration);
 
     Tween& SetEase(Ease ease);
@@ -33,7 +33,7 @@ class Tween : public engine::Object {
     void Kill() { active_ = false; }
     bool IsActive() const { return active_; }
 
-  protected:
+protected:
     engine::Node& Target() const { return *target_; }
     float Eased(float t) const { return Evaluate(ease_, t); }
 
@@ -44,7 +44,7 @@ class Tween : public engine::Object {
     // Shows the exact end of a loop.
     virtual void Finish() = 0;
 
-  private:
+private:
     friend class Tweens;
     void Advance(double deltaTime);
     // Returns whether the tween plays on.

@@ -18,7 +18,7 @@ namespace tween {
 // frame on scaled game time, after routines and before LateUpdate; a tween made before that
 // point of a frame already moves in it. Every tween of a node dies silently with the node.
 class Tweens : public engine::SceneSystem {
-  public:
+public:
     explicit Tweens(engine::Scene& scene);
 
     Tween& MoveLocal(engine::Node& node, engine::Vec3 to, float duration);
@@ -44,7 +44,7 @@ class Tweens : public engine::SceneSystem {
     void Advance(float deltaTime) override;
     void OnNodeDestroyed(engine::Node& node) override;
 
-  private:
+private:
     Tween& Add(std::unique_ptr<Tween> tween);
 
     engine::Scene& scene_;
