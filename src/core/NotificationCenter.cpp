@@ -1,5 +1,7 @@
 #include "core/NotificationCenter.h"
 
+#include <utility>
+
 namespace Game {
 
 namespace {
@@ -17,17 +19,21 @@ NotificationCenter& NotificationCenter::Get() {
 }
 
 void NotificationCenter::Listeners::Add(const NotificationDelegate& listener) {
-    where_[listener].push_back(entries_.size());
-    entries_.push_back({listener, true});
+    auto [at, added] = last_.try_emplace(listener, entries_.size());
+    const size_t previous = added ? kNone : std::exchange(at->second, entries_.size());
+    entries_.push_back({listener, true, previous});
     ++live_;
 }
 
 bool NotificationCenter::Listeners::RemoveLast(const NotificationDelegate& listener) {
-    const auto found = where_.find(listener);
-    if (found == where_.end()) return false;
-    entries_[found->second.back()].alive = false;
-    found->second.pop_back();
-    if (found->second.empty()) where_.erase(found);
+    const auto found = last_.find(listener);
+    if (found == last_.end()) return false;
+    Entry& entry = entries_[found->second];
+    entry.alive = false;
+    if (entry.previous == kNone)
+        last_.erase(found);
+    else
+        found->second = entry.previous;
     --live_;
     if (live_ * 2 < entries_.size()) Sweep();
     return true;
@@ -35,8 +41,11 @@ bool NotificationCenter::Listeners::RemoveLast(const NotificationDelegate& liste
 
 void NotificationCenter::Listeners::Sweep() {
     std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
-    where_.clear();
-    for (size_t k = 0; k < entries_.size(); ++k) where_[entries_[k].listener].push_back(k);
+    last_.clear();
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        auto [at, added] = last_.try_emplace(entries_[k].listener, k);
+        entries_[k].previous = added ? kNone : std::exchange(at->second, k);
+    }
 }
 
 std::vector<NotificationDelegate> NotificationCenter::Listeners::Snapshot() const {

@@ -191,9 +191,11 @@ private:
         std::vector<NotificationDelegate> Snapshot() const;
 
     private:
+        static constexpr size_t kNone = static_cast<size_t>(-1);
         struct Entry {
             NotificationDelegate listener;
             bool alive;
+            size_t previous;  // the living occurrence of an equal listener before this one
         };
         struct HashOf {
             size_t operator()(const NotificationDelegate& d) const { return d.Hash(); }
@@ -201,8 +203,8 @@ private:
         void Sweep();
 
         std::vector<Entry> entries_;
-        // Where each listener's living occurrences stand, in ascending order.
-        std::unordered_map<NotificationDelegate, std::vector<size_t>, HashOf> where_;
+        // The last living occurrence of each listener; earlier ones chain through `previous`.
+        std::unordered_map<NotificationDelegate, size_t, HashOf> last_;
         size_t live_ = 0;
     };
 

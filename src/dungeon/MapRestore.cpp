@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "actors/Coin.h"
 #include "actors/Enemy.h"
 #include "actors/Item.h"
@@ -41,14 +43,22 @@ bool MapControler::LoadSave() {
 
 void MapControler::InitMapWithSave(const SaveData& data) {
     MAP.assign(static_cast<size_t>(MAX_I * MAX_J), static_cast<int32_t>(RoomType::Nothing));
+    // The record's entries by cell key; walking the keys upwards visits the cells column by
+    // column, i outer and j inner, as the floor was laid out.
+    std::vector<const int32_t*> tiles(MAP.size(), nullptr);
+    std::vector<const SaveMapObjData*> objects(MAP.size(), nullptr);
+    for (const auto& [key, seen] : data.groundMap)
+        if (auto k = SaveData::KeyNumber(key)) tiles[static_cast<size_t>(*k)] = &seen;
+    for (const auto& [key, entry] : data.objMap)
+        if (auto k = SaveData::KeyNumber(key)) objects[static_cast<size_t>(*k)] = &entry;
     for (int i = 0; i < MAX_I; ++i) {
         for (int j = 0; j < MAX_J; ++j) {
-            const std::string key = SaveData::KeyText(i, j);
-            if (const int32_t* seen = data.groundMap.Find(key)) {
+            const auto k = static_cast<size_t>(Key(i, j));
+            if (const int32_t* seen = tiles[k]) {
                 SetMapData(i, j, RoomType::Ground);
                 PlaceGround(i, j, 0).seen = *seen;
             }
-            if (const SaveMapObjData* e = data.objMap.Find(key)) RestoreObject(i, j, *e);
+            if (const SaveMapObjData* e = objects[k]) RestoreObject(i, j, *e);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/NotificationCenter.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 
 using namespace Game;
@@ -228,4 +229,30 @@ TEST_F(Bus, EveryFormHandsOneSharedRecordToAllListeners) {
     }
     EXPECT_EQ(seen[0].record, &given);
     EXPECT_EQ(given.Arg<EventArgsObj>().name, "target");
+}
+
+// Long random runs of subscribing and unsubscribing (duplicates included, as a floor of tiles
+// comes and goes) call exactly what a plain list that drops the last equal entry would call.
+TEST_F(Bus, ManySubscriptionsAndRemovalsKeepThePlainListOrder) {
+    std::vector<Listener*> owners;
+    for (const char* n : {"A", "B", "C", "D", "E"}) owners.push_back(&Make(n));
+    std::vector<std::string> model;
+    engine::Rng pick(99);
+    for (int step = 0; step < 3000; ++step) {
+        Listener& l = *owners[static_cast<size_t>(pick.Next(5))];
+        // The list grows for a while, then mostly shrinks, so dead entries get swept.
+        if (pick.Next(5) < (step < 1500 ? 3 : 1)) {
+            bus.AddEventListener(kMove, l.Delegate());
+            model.push_back(l.name);
+        } else {
+            bus.RemoveEventListener(kMove, l.Delegate());
+            auto last = std::find(model.rbegin(), model.rend(), l.name);
+            if (last != model.rend()) model.erase(std::next(last).base());
+        }
+        if (step % 50 != 0) continue;
+        std::string expected;
+        for (const auto& n : model) expected += (expected.empty() ? "" : " ") + n;
+        ASSERT_EQ(Post(), expected) << "after step " << step;
+        EXPECT_EQ(bus.HasEventListener(kMove), !model.empty());
+    }
 }

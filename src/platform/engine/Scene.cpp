@@ -98,14 +98,12 @@ void Scene::Destroy(Node& node, float delaySeconds) {
     const double at = time_.time + std::max(0.0f, delaySeconds);
     if (node.destroyAt_ == Node::kNever) destroys_.emplace_back(&node);
     node.destroyAt_ = std::min(node.destroyAt_, at);
-    if (delaySeconds > 0) return;
-    std::vector<Node*> stack{&node};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        n->destroyRequested_ = true;
-        for (auto& child : n->children_) stack.push_back(child.get());
-    }
+    if (delaySeconds <= 0) MarkDestroyRequested(node);
+}
+
+void Scene::MarkDestroyRequested(Node& node) {
+    node.destroyRequested_ = true;
+    for (auto& child : node.children_) MarkDestroyRequested(*child);
 }
 
 void Scene::TearDown(Node& node) {

@@ -93,6 +93,7 @@ private:
     void Compact();
     void DestroyNow(Node& node);
     void TearDown(Node& node);
+    void MarkDestroyRequested(Node& node);
     void DestroyDue(const std::vector<Ref<Node>>& due);
     void Resume(size_t index);
     void ReapStoppedRoutines();
