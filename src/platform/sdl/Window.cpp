@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "platform/engine/Log.h"
 
@@ -15,6 +16,20 @@ bool RefreshKeepsUp(SDL_Window* window, int targetFrameRate) {
     return targetFrameRate > 0 && mode.refresh_rate >= targetFrameRate;
 }
 
+// The GLES2 renderer draws our sprite batches far cheaper than the desktop GL one where the
+// GL is a software one (a virtual display, a machine without a graphics driver): a tenth of
+// the processor time in our measurements, and no worse with real hardware. A renderer chosen
+// by the user (SDL_RENDER_DRIVER) wins.
+int PreferredDriver() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return -1;
+    for (int k = 0; k < SDL_GetNumRenderDrivers(); ++k) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(k, &info) == 0 && std::string(info.name) == "opengles2")
+            return k;
+    }
+    return -1;
+}
+
 }  // namespace
 
 Window::Window(const Options& o) {
@@ -24,8 +39,9 @@ Window::Window(const Options& o) {
                                o.width, o.height, flags);
     if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
     bool vsync = RefreshKeepsUp(window_, o.targetFrameRate);
-    renderer_ = SDL_CreateRenderer(
-        window_, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, PreferredDriver(), accelerated);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, accelerated);
     if (!renderer_) {
         engine::Log::Write(std::string("no accelerated renderer, drawing in software: ") +
                            SDL_GetError());
