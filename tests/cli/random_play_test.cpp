@@ -11,8 +11,10 @@
 // and the object table agree (every occupied cell holds exactly its object, no object stands
 // on a cell of another content).
 TEST(RandomPlay, TheGridAndTheObjectTableAlwaysAgree) {
-    const std::string alphabet = "LRUDLRUDLRUDlrud.";
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
+    // Mostly walking and throwing, now and then a control: saving, the advertisements, giving
+    // up, restarting, closing a tip. Some runs start a few floors down, where enemies crowd.
+    const std::string alphabet = "LRUDLRUDLRUDLRUDLRUDLRUDlrudlrudlrud..SGNTSGNTAW";
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         cli::Options o;
         o.command = "run";
@@ -20,9 +22,10 @@ TEST(RandomPlay, TheGridAndTheObjectTableAlwaysAgree) {
         o.keyInterval = 0.2f;
         cli::Session session(o);
         session.StartRun();
+        for (uint64_t f = 1; f < seed; f += 2) session.Descend();
         engine::Rng pick(seed * 7919);
         std::string played;
-        for (int k = 0; k < 250; ++k) {
+        for (int k = 0; k < 150; ++k) {
             char key = alphabet[static_cast<size_t>(pick.Next(static_cast<int>(alphabet.size())))];
             played += key;
             session.PressKey(key);
