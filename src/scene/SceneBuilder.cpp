@@ -16,6 +16,7 @@
 #include "presentation/AudioComponent.h"
 #include "presentation/GuidManager.h"
 #include "scene/AdScene.h"
+#include "scene/FitWidth.h"
 #include "scene/PresentationScene.h"
 #include "scene/Templates.h"
 #include "scene/TextMirror.h"
@@ -93,6 +94,10 @@ void BuildHud(Node& canvas, Player& hero) {
 
     Node& purse = ui::Element(bar, "panelBullet", {0, 1}, {40, -150}, {104, 73}, {0, 0.5f});
     purse.SetLocalScale({2, 2, 1});
+    // Room up to the coin count's text, however large the purse grows.
+    auto& fit = purse.AddComponent<FitWidth>();
+    fit.fullScale = 2;
+    fit.maxWidth = 232;
     ui::Fill(purse, pal::kPanel, "purse");
     hero.panelBullet = purse.GetComponent<engine::RectTransform>();
     Node& coins = ui::Element(purse, "imageBullet", {0, 0.5f}, {4, 0}, {15, 17}, {0, 0.5f});
@@ -100,7 +105,7 @@ void BuildHud(Node& canvas, Player& hero) {
     coins.SetLocalScale({3.853f, 3.853f, 1});
     ui::Fill(coins, pal::kGold, "coinBar");
     hero.imageBullet = coins.GetComponent<engine::RectTransform>();
-    hero.textCurHp = &ui::Label(bar, "textCurHp", "3/5", 44, {0, 1}, {330, -150}, {160, 70},
+    hero.textCurHp = &ui::Label(bar, "textCurHp", "3/5", 44, {0, 1}, {360, -150}, {160, 70},
                                 engine::TextAlign::MiddleLeft);
 
     struct Stat {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <algorithm>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/RectTransform.h"
+
+namespace Game {
+
+// Keeps a UI element that grows with the game (the purse widens with every purse upgrade)
+// within a width on screen: it is drawn at its full scale while it fits, smaller after that.
+class FitWidth : public engine::Component {
+public:
+    float fullScale = 1;
+    float maxWidth = 0;  // canvas units
+
+    void LateUpdate() override {
+        const auto* rect = GetNode().GetComponent<engine::RectTransform>();
+        if (!rect || rect->sizeDelta.x <= 0) return;
+        const float s = std::min(fullScale, maxWidth / rect->sizeDelta.x);
+        GetNode().SetLocalScale({s, s, 1});
+    }
+};
+
+}  // namespace Game
