@@ -13,6 +13,7 @@
 namespace {
 
 constexpr const char* kCatalog = DUNGEON_SOURCE_DIR "/tests/golden/seed_catalog.txt";
+constexpr const char* kReplay = DUNGEON_SOURCE_DIR "/tests/golden/replay_seed5.json";
 
 std::string Catalog() {
     std::ostringstream all;
@@ -26,16 +27,31 @@ std::string Catalog() {
     return all.str();
 }
 
+// Compares with the kept text, or rewrites it when asked to.
+void ExpectKept(const std::string& now, const char* path) {
+    if (std::getenv("UPDATE_SEED_CATALOG")) {
+        std::ofstream(path) << now;
+        GTEST_SKIP() << "rewritten: " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "nothing kept at " << path;
+    const std::string kept{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(now, kept);
+}
+
 }  // namespace
 
 TEST(SeedCatalog, FloorsOfKnownSeedsStayTheSame) {
-    const std::string now = Catalog();
-    if (std::getenv("UPDATE_SEED_CATALOG")) {
-        std::ofstream(kCatalog) << now;
-        GTEST_SKIP() << "catalog rewritten";
-    }
-    std::ifstream in(kCatalog);
-    ASSERT_TRUE(in) << "no catalog at " << kCatalog;
-    const std::string kept{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(now, kept);
+    ExpectKept(Catalog(), kCatalog);
+}
+
+// A recorded run replayed: walking, fighting, buying and the enemies' answers all end in the
+// same final state, log included.
+TEST(SeedCatalog, ARecordedRunEndsInTheSameState) {
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunCli({"run", "--seed", "5", "--format", "json", "--keys",
+                           "RRRUUUllLLLDDDrrRRuuUUDDdLLLLUUUURRRRlDDDD..RRRR"},
+                          out, err),
+              0);
+    ExpectKept(out.str(), kReplay);
 }
