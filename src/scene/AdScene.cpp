@@ -85,9 +85,28 @@ void BuildRebornWatchButton(GameMain& game, AnyThingSDK& sdk) {
                    });
 }
 
+// While an advertisement covers the screen the game takes no steps, as during a transition;
+// what held before is restored when it closes.
+class HoldInputWhileShown : public engine::Component {
+public:
+    void OnEnable() override {
+        if (GameMain* game = GameMain::GetGameMain()) {
+            before_ = game->onLoad;
+            game->SetOnLoad(true);
+        }
+    }
+    void OnDisable() override {
+        if (GameMain* game = GameMain::GetGameMain()) game->SetOnLoad(before_);
+    }
+
+private:
+    bool before_ = false;
+};
+
 // Our own advertisement: a full-screen countdown that pays only when it has run out.
 void BuildHouseAdScreen(Node& canvas, AnyThingSDK& sdk, platform::HouseAds& house) {
     Node& panel = ui::FullScreen(canvas, "HouseAdPanel");
+    panel.AddComponent<HoldInputWhileShown>();
     ui::PanelFill(panel, pal::kCover);
     auto& title =
         ui::Label(panel, "adTitle", "COIN DUNGEON", 110, {0.5f, 0.5f}, {0, 360}, {1000, 160});

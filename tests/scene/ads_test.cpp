@@ -379,3 +379,25 @@ TEST_F(HouseAdsTest, ClosingEarlyPaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hero stands still while an advertisement covers the screen, and walks again after.
+TEST_F(HouseAdsTest, NoStepsWhileTheAdvertisementPlays) {
+    const int i = w.Hero().cur_x, j = w.Hero().cur_y;
+    // Left and up from the start cell stay in the start room, so either would be a step.
+    for (engine::KeyCode arrow : {engine::KeyCode::LeftArrow, engine::KeyCode::UpArrow}) {
+        w.scene.GetInput().KeyDown(arrow);
+        w.Frames(2);
+        w.scene.GetInput().KeyUp(arrow);
+        w.Frames(2);
+    }
+    EXPECT_EQ(w.Hero().cur_x, i);
+    EXPECT_EQ(w.Hero().cur_y, j);
+    w.Seconds(5.5);
+    ASSERT_FALSE(Shown(w, "HouseAdPanel"));
+    EXPECT_FALSE(w.Game().onLoad);
+    EXPECT_FALSE(w.Game().gameOver);
+}
+
+}  // namespace
