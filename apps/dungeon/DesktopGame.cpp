@@ -8,6 +8,7 @@
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Screenshot.h"
+#include "presentation/FPSDisplay.h"
 #include "scene/SceneBuilder.h"
 
 namespace desktop {
@@ -50,6 +51,8 @@ DesktopGame::DesktopGame(const AppSettings& settings)
         prefs_, files_, clock_, audio_, backend_, gameService_, ads_, settings.game});
     scene_ = std::make_unique<engine::Scene>();
     Game::BuildScene(*scene_, *services_);
+    if (const engine::Node* node = scene_->FindByName("FPSDisplay"))
+        fps_ = node->GetComponent<Game::FPSDisplay>();
     menu_ = std::make_unique<PauseMenu>(*scene_, [this] { running_ = false; });
     if (settings.Scripted()) {
         const int fps = kDefaultFrameRate;
@@ -94,9 +97,21 @@ int DesktopGame::Run() {
         stats_.Record(std::chrono::duration<double>(end - start).count(), work);
         // The overlay's figures change twice a second, so the overlay itself does not force
         // a fresh picture every frame.
-        if (showStats_ && loop % 60 == 0) statsLines_ = stats_.Lines();
+        if (StatsShown() && loop % 60 == 0) RefreshStats();
     }
     return exitStatus_;
+}
+
+// The game's frame-time display decides whether the overlay shows; its line leads, the
+// loop's own figures follow.
+bool DesktopGame::StatsShown() const {
+    return fps_ && fps_->shown;
+}
+
+void DesktopGame::RefreshStats() {
+    statsLines_.clear();
+    if (fps_) statsLines_.push_back(fps_->Text());
+    for (const std::string& line : stats_.Lines()) statsLines_.push_back(line);
 }
 
 float DesktopGame::FrameSeconds(Clock::time_point now) {
@@ -124,7 +139,7 @@ void DesktopGame::Draw() {
     renderer_.BeginFrame();
     renderer_.Draw(*scene_, px.x, px.y);
     if (menu_->IsOpen()) renderer_.DrawCanvases(menu_->GetScene(), px.x, px.y);
-    if (showStats_) renderer_.DrawOverlay(statsLines_, px.y);
+    if (StatsShown()) renderer_.DrawOverlay(statsLines_, px.y);
     const std::vector<std::string> captures = scene_->TakeScreenCaptureRequests();
     const bool last = script_ && script_->Finished(frames_);
     // Captures need the frame drawn, even when it is the one on screen.
@@ -191,10 +206,8 @@ void DesktopGame::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     const std::optional<engine::KeyCode> code = platform::sdl::EngineKey(key.keysym.sym);
     if (!code) return;
     if (down && *code == engine::KeyCode::Escape) SetPaused(!menu_->IsOpen());
-    if (down && *code == engine::KeyCode::F3) {
-        showStats_ = !showStats_;
-        statsLines_ = stats_.Lines();
-    }
+    // F3 reaches the game, whose frame-time display turns itself on and off.
+    if (down && *code == engine::KeyCode::F3) RefreshStats();
     if (down && *code == engine::KeyCode::F11) window_.ToggleFullscreen();
     if (menu_->IsOpen()) return;
     engine::Input& in = scene_->GetInput();

@@ -29,6 +29,10 @@
 #include "platform/storage/DiskFileStore.h"
 #include "platform/storage/JsonFilePreferences.h"
 
+namespace Game {
+class FPSDisplay;
+}  // namespace Game
+
 namespace desktop {
 
 // The desktop game: the window, the desktop services, the scene every front-end shares, and
@@ -58,6 +62,8 @@ private:
     engine::Scene& PointerScene();
     SDL_FPoint TouchPixels(float x, float y) const;
     float FrameSeconds(Clock::time_point now);
+    bool StatsShown() const;
+    void RefreshStats();
 
     AppSettings settings_;
     platform::sdl::SdlRuntime runtime_;
@@ -81,8 +87,8 @@ private:
     Clock::time_point lastFrame_;
     int64_t frames_ = 0;
     bool running_ = true;
-    bool showStats_ = false;
     std::vector<std::string> statsLines_;
+    const Game::FPSDisplay* fps_ = nullptr;  // the game's frame-time display
     bool redraw_ = true;
     int exitStatus_ = 0;
 };
