@@ -26,10 +26,7 @@ inline std::unique_ptr<Game::HeadlessGame> PlayableGame(uint64_t seed, int floor
     engine::Scene& scene = game->GetScene();
     const Game::SceneRefs& refs = game->Refs();
     scene.Tick(kDt);
-    scene.GetInput().Click(*scene.FindByName("StartButton"));
-    for (int n = 0; n < 1200 && (n < 2 || refs.game->onLoad || refs.game->loading->ActiveSelf());
-         ++n)
-        scene.Tick(kDt);
+    game->PressStart(kDt);
     if (floor > 1) {
         refs.hero->floor = floor - 1;
         refs.map->NextLevel();

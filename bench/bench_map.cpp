@@ -1,41 +1,21 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <memory>
 
-#include "actors/Player.h"
-#include "dungeon/MapControler.h"
-#include "platform/engine/Log.h"
-#include "scene/HeadlessGame.h"
+#include "BenchGame.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 120.0f;
-
-// The whole game scene, headless and seeded, as the tests build it.
+// A playable game whose floor is let go before each new one is built.
 struct BenchWorld {
-    Game::HeadlessGame game{Options()};
-    engine::Scene& scene = game.GetScene();
-    const Game::SceneRefs& refs = game.Refs();
-
-    static Game::HeadlessGame::Options Options() {
-        engine::Log::SetStderr(false);  // generation logs every cell clipped at the border
-        Game::HeadlessGame::Options o;
-        o.seed = 7;
-        o.dataFolder = std::filesystem::temp_directory_path().string();
-        return o;
-    }
-    BenchWorld() { scene.Tick(kDt); }
+    std::unique_ptr<Game::HeadlessGame> game = bench::PlayableGame(7);
+    engine::Scene& scene = game->GetScene();
+    const Game::SceneRefs& refs = game->Refs();
 
     // Lets the previous floor go and empties the tables, as the floor operations do first.
     void ClearForNewFloor(int floor) {
-        Game::MapControler& map = *refs.map;
-        map.ClearFloor();
-        scene.Tick(kDt);
-        map.roomList.clear();
-        map.groundList.clear();
-        map.objMap.clear();
-        map.groundMap.clear();
-        map.coinCount = 0;
+        refs.map->LeaveFloor();
+        scene.Tick(bench::kDt);
         refs.hero->floor = floor;
     }
 };
@@ -56,7 +36,7 @@ void BM_GenerateDis(benchmark::State& state) {
     BenchWorld world;
     world.ClearForNewFloor(5);
     world.refs.map->InitMap();
-    world.scene.Tick(kDt);
+    world.scene.Tick(bench::kDt);
     for (auto _ : state) {
         world.refs.map->GenerateDis();
         benchmark::DoNotOptimize(world.refs.map->MAPDistance.data());

@@ -59,13 +59,7 @@ void Session::WaitTransition() {
 
 void Session::StartRun() {
     Frame();  // the objects start; the offline launch opens the start screen
-    Click("StartButton");
-    Frame();
-    if (Shown("loadSaveCanvas")) {
-        Click(options_.continueSave ? "ContinueButton" : "NewRunButton");
-        Frame();
-    }
-    WaitTransition();
+    game_->PressStart(options_.dt, options_.continueSave);
 }
 
 bool Session::Shown(const char* nodeName) const {

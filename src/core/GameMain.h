@@ -23,8 +23,6 @@ class AudioComponent;
 // on-screen step requests; the settlement and the score hand-offs.
 class GameMain : public engine::Component {
 public:
-    explicit GameMain(Services& services) : services_(&services) {}
-
     float dtTime = 0.15f;
     float dtTimeFirst = 0.5f;
     bool FirstDown = true;
@@ -119,8 +117,6 @@ public:
     void CheckServer();
     void GetUser();
 
-    Services& GetServices() const { return *services_; }
-
 private:
     engine::Routine StartEnum();
     engine::Routine StartSaveEnum();
@@ -143,8 +139,6 @@ private:
     void GoOffline();
     static void Show(engine::Node* node, bool shown);
     static void SetLabel(engine::Text* label, const std::string& text);
-
-    Services* services_;
 };
 
 }  // namespace Game

@@ -5,6 +5,7 @@
 
 #include "platform/storage/JsonFilePreferences.h"
 #include "platform/storage/MemoryPreferences.h"
+#include "scene/KeyScript.h"
 #include "scene/art/Art.h"
 
 namespace Game {
@@ -48,6 +49,24 @@ HeadlessGame::HeadlessGame(const Options& o)
     services_->settings.dataFolder = o.dataFolder;
     if (!o.saveSalt.empty()) services_->settings.saveSalt = o.saveSalt;
     refs_ = BuildScene(*scene_, *services_);
+}
+
+void HeadlessGame::PressStart(float dt, bool continueSave) {
+    auto click = [this](const char* name) {
+        if (engine::Node* node = scene_->FindByName(name)) scene_->GetInput().Click(*node);
+    };
+    auto shown = [this](const char* name) {
+        const engine::Node* node = scene_->FindByName(name);
+        return node && node->ActiveInHierarchy();
+    };
+    click("StartButton");
+    scene_->Tick(dt);
+    if (shown("loadSaveCanvas")) {
+        click(continueSave ? "ContinueButton" : "NewRunButton");
+        scene_->Tick(dt);
+    }
+    for (int n = static_cast<int>(60 / dt); n > 0 && KeyScript::InTransition(*refs_.game); --n)
+        scene_->Tick(dt);
 }
 
 HeadlessGame::~HeadlessGame() {

@@ -55,6 +55,10 @@ public:
     Services& GetServices() { return *services_; }
     platform::HeadlessAudio& Audio() { return *audio_; }
 
+    // Presses the start button as a player would, takes or declines the save the start screen
+    // may offer, and ticks frames of `dt` until the run can be played (at most a minute).
+    void PressStart(float dt, bool continueSave = false);
+
 private:
     // Destroyed first (see the destructor): its objects still reach the services while they die.
     std::unique_ptr<engine::Scene> scene_;

@@ -274,7 +274,7 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     SceneRefs refs;
     // Objects whose subscriptions must come first, in this order.
     Node& gameNode = scene.CreateNode("GameMain");
-    refs.game = &gameNode.AddComponent<GameMain>(services);
+    refs.game = &gameNode.AddComponent<GameMain>();
     gameNode.AddComponent<AudioComponent>(services.audio);
     refs.hero = &BuildHero(scene);
     refs.map = &BuildMap(scene);

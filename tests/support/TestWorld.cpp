@@ -96,9 +96,8 @@ bool TestWorld::WaitPlayable(double limit) {
 }
 
 void TestWorld::StartRun() {
-    ASSERT_TRUE(Click("StartButton"));
-    Frame();
-    ASSERT_TRUE(WaitPlayable()) << "the run never became playable";
+    game_->PressStart(runner_->Dt());
+    ASSERT_TRUE(Playable()) << "the run never became playable";
 }
 
 engine::Node* TestWorld::Find(const std::string& nodeName) const {
