@@ -62,19 +62,9 @@ void Session::StartRun() {
     game_->PressStart(options_.dt, options_.continueSave);
 }
 
-bool Session::Shown(const char* nodeName) const {
-    const engine::Node* node = game_->GetScene().FindByName(nodeName);
-    return node && node->ActiveInHierarchy();
-}
-
-void Session::Click(const char* nodeName) {
-    if (engine::Node* node = game_->GetScene().FindByName(nodeName))
-        game_->GetScene().GetInput().Click(*node);
-}
-
 void Session::WatchAdvertisement() {
-    for (int n = FramesFor(10); n > 0 && !Shown("HouseAdPanel"); --n) Frame();
-    for (int n = FramesFor(60); n > 0 && Shown("HouseAdPanel"); --n) Frame();
+    for (int n = FramesFor(10); n > 0 && !game_->Shown("HouseAdPanel"); --n) Frame();
+    for (int n = FramesFor(60); n > 0 && game_->Shown("HouseAdPanel"); --n) Frame();
 }
 
 bool Session::IsKey(char key) {
@@ -98,28 +88,28 @@ void Session::PressKey(char key) {
     }
     switch (key) {
         case 'S':
-            Click("SaveButton");
+            game_->Click("SaveButton");
             break;
         case 'G':
-            Click("GiveUpButton");
+            game_->Click("GiveUpButton");
             break;
         case 'N':
-            Click("RestartButton");
+            game_->Click("RestartButton");
             break;
         case 'T':
-            Click("CloseGuidButton");
+            game_->Click("CloseGuidButton");
             break;
         case 'A':
-            Click("AdButton");  // opens the floor-bonus panel...
+            game_->Click("AdButton");  // opens the floor-bonus panel...
             Frame();
-            Click("ShowAdButton");  // ...whose button asks for the advertisement
+            game_->Click("ShowAdButton");  // ...whose button asks for the advertisement
             Frame();
             WatchAdvertisement();
-            Click("RewardOkButton");
-            Click("CloseAdCanvasButton");
+            game_->Click("RewardOkButton");
+            game_->Click("CloseAdCanvasButton");
             break;
         case 'W':
-            Click("RebornWatchButton");
+            game_->Click("RebornWatchButton");
             Frame();
             WatchAdvertisement();
             break;

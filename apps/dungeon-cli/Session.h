@@ -57,9 +57,6 @@ public:
 private:
     int FramesFor(double seconds) const;
     void WaitTransition();
-    // Clicks a control by its node name as a pointer would (ignored when it is not shown).
-    void Click(const char* nodeName);
-    bool Shown(const char* nodeName) const;
     // Ticks while the house advertisement plays, after giving it time to load and appear.
     void WatchAdvertisement();
 

@@ -51,18 +51,20 @@ HeadlessGame::HeadlessGame(const Options& o)
     refs_ = BuildScene(*scene_, *services_);
 }
 
+void HeadlessGame::Click(const char* nodeName) {
+    if (engine::Node* node = scene_->FindByName(nodeName)) scene_->GetInput().Click(*node);
+}
+
+bool HeadlessGame::Shown(const char* nodeName) const {
+    const engine::Node* node = scene_->FindByName(nodeName);
+    return node && node->ActiveInHierarchy();
+}
+
 void HeadlessGame::PressStart(float dt, bool continueSave) {
-    auto click = [this](const char* name) {
-        if (engine::Node* node = scene_->FindByName(name)) scene_->GetInput().Click(*node);
-    };
-    auto shown = [this](const char* name) {
-        const engine::Node* node = scene_->FindByName(name);
-        return node && node->ActiveInHierarchy();
-    };
-    click("StartButton");
+    Click("StartButton");
     scene_->Tick(dt);
-    if (shown("loadSaveCanvas")) {
-        click(continueSave ? "ContinueButton" : "NewRunButton");
+    if (Shown("loadSaveCanvas")) {
+        Click(continueSave ? "ContinueButton" : "NewRunButton");
         scene_->Tick(dt);
     }
     for (int n = static_cast<int>(60 / dt); n > 0 && KeyScript::InTransition(*refs_.game); --n)

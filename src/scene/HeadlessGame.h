@@ -58,6 +58,9 @@ public:
     // Presses the start button as a player would, takes or declines the save the start screen
     // may offer, and ticks frames of `dt` until the run can be played (at most a minute).
     void PressStart(float dt, bool continueSave = false);
+    // Clicks a control by its node name as a pointer would (ignored when it is not shown).
+    void Click(const char* nodeName);
+    bool Shown(const char* nodeName) const;
 
 private:
     // Destroyed first (see the destructor): its objects still reach the services while they die.
