@@ -2,11 +2,14 @@
 
 #include "core/GameMain.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/Scene.h"
 #include "presentation/FPSDisplay.h"
 #include "presentation/GuidManager.h"
 #include "presentation/TypeWriter.h"
 #include "presentation/UICoinTween.h"
+#include "scene/SpeechBubble.h"
 #include "scene/UiKit.h"
 
 namespace Game {
@@ -49,16 +52,28 @@ void BuildTipPanel(Node& canvas, GameMain& game, GuidManager& guid) {
                    });
 }
 
-// The camera keeps the hero in the middle of the screen, so the bubble sits just above the
-// centre. It belongs to the HUD, so the start screen and the dialogs cover it.
+// The hero's speech belongs to the HUD, so the start screen and the dialogs cover it. The
+// bubble places itself every frame where it hides no number of the floor.
 void BuildSpeechBubble(Node& canvas) {
+    engine::Scene& scene = canvas.GetScene();
     Node* hud = canvas.Find("HUD");
-    auto& line =
-        ui::Label(hud ? *hud : canvas, "textTalk", "", 36, {0.5f, 0.5f}, {0, 150}, {760, 110});
+    Node& bubble = ui::Element(hud ? *hud : canvas, "talkBubble", {0, 0}, {540, 1110}, {760, 80});
+    ui::Fill(bubble, pal::kBubble, "field").raycastTarget = false;
+    Node& lineNode = ui::FullScreen(bubble, "textTalk");
+    lineNode.GetComponent<engine::RectTransform>()->Stretch(20, 20, 8, 8);
+    auto& line = lineNode.AddComponent<engine::Text>();
+    line.fontSize = 34;
     line.color = pal::kText;
-    auto& writer = line.GetNode().AddComponent<TypeWriter>();
+    auto& writer = lineNode.AddComponent<TypeWriter>();
     writer.isPlayer = true;
     writer.charsPerSecond = kBubbleSecondsPerChar;
+
+    auto& place = bubble.AddComponent<SpeechBubble>();
+    place.writer = &writer;
+    place.canvas = canvas.GetComponent<engine::Canvas>();
+    if (Node* hero = scene.FindByName("Player")) place.hero = hero;
+    if (Node* camera = scene.FindByName("Camera"))
+        place.camera = camera->GetComponent<engine::Camera>();
 }
 
 // A few coins rain on the start screen. They move through their node's local position, an

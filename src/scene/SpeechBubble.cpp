@@ -1,0 +1,154 @@
+#include "scene/SpeechBubble.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "actors/Coin.h"
+#include "actors/Enemy.h"
+#include "actors/Shop.h"
+#include "dungeon/MapControler.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "presentation/TypeWriter.h"
+#include "scene/ScreenMap.h"
+
+namespace Game {
+namespace {
+
+using engine::Rect;
+using engine::Vec2;
+
+constexpr int kFontSize = 34;
+constexpr float kPadX = 26, kPadY = 14, kGap = 10, kMargin = 16;
+constexpr float kMaxTextWidth = 700, kMinWidth = 160;
+// A number is drawn in the middle of its cell; a bubble that only grazes the cell's edge
+// leaves it readable.
+constexpr float kCellInset = 0.05f;
+
+// How wide a line of the label's font is, near enough to size the backing: a Chinese
+// character takes its whole size, a Latin letter about half of it.
+float TextWidth(const std::string& text) {
+    float em = 0;
+    for (unsigned char c : text) {
+        if (c < 0x80)
+            em += 0.55f;
+        else if (c >= 0xC0)
+            em += 1.0f;
+    }
+    return em * kFontSize;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+int Covered(const Rect& box, const std::vector<Rect>& numbers) {
+    return static_cast<int>(std::count_if(numbers.begin(), numbers.end(),
+                                          [&box](const Rect& n) { return Overlap(box, n); }));
+}
+
+Rect Around(Vec2 centre, Vec2 size) {
+    return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
+}
+
+bool HasNumber(const DungeonObjBase& obj) {
+    if (!obj.VisualShown()) return false;
+    if (const auto* enemy = dynamic_cast<const Enemy*>(&obj)) return !enemy->isDead;
+    return dynamic_cast<const Shop*>(&obj) || dynamic_cast<const Coin*>(&obj);
+}
+
+}  // namespace
+
+std::vector<Rect> SpeechBubble::NumberBoxes(const MapControler& map) {
+    std::vector<Rect> boxes;
+    for (const auto& [key, obj] : map.objMap) {
+        if (!obj || !HasNumber(*obj)) continue;
+        const engine::Vec3 at = obj->GetNode().WorldPosition();
+        const float half = 0.5f - kCellInset;
+        boxes.push_back({at.x - half, at.y - half, 2 * half, 2 * half});
+    }
+    return boxes;
+}
+
+Vec2 SpeechBubble::SizeFor(const std::string& words) const {
+    const float width = TextWidth(words);
+    const int lines = std::max(1, static_cast<int>(std::ceil(width / kMaxTextWidth)));
+    const float textWidth = std::min(width, kMaxTextWidth);
+    return {std::max(kMinWidth, textWidth + 2 * kPadX),
+            static_cast<float>(lines) * kFontSize * 1.35f + 2 * kPadY};
+}
+
+Vec2 SpeechBubble::CentreAt(Spot spot, Vec2 heroCanvas, Vec2 size, float cell) const {
+    const float canvasWidth = canvas ? canvas->referenceWidth : 1080;
+    const float canvasHeight = canvas ? canvas->referenceHeight : 1920;
+    const float x = std::clamp(heroCanvas.x, kMargin + size.x / 2,
+                               std::max(kMargin + size.x / 2, canvasWidth - kMargin - size.x / 2));
+    const float above = heroCanvas.y + cell / 2 + kGap + size.y / 2;
+    const float below = heroCanvas.y - cell / 2 - kGap - size.y / 2;
+    switch (spot) {
+        case Spot::Above:
+            return {x, above};
+        case Spot::Below:
+            return {x, below};
+        case Spot::HighAbove:
+            return {x, above + cell};
+        case Spot::LowBelow:
+            return {x, below - cell};
+        case Spot::TopBand:
+            return {canvasWidth / 2, canvasHeight - topBar - kGap - size.y / 2};
+        case Spot::BottomBand:
+            return {canvasWidth / 2, bottomControls + kGap + size.y / 2};
+    }
+    return {x, above};
+}
+
+void SpeechBubble::LateUpdate() {
+    auto* rect = GetNode().GetComponent<engine::RectTransform>();
+    auto* backing = GetNode().GetComponent<engine::Image>();
+    const engine::Camera* cam = camera.Get();
+    const engine::Node* heroNode = hero.Get();
+    if (!rect || !cam || !heroNode || !canvas || !writer || !writer->myText) return;
+    const bool speaking = !writer->myText->text.empty();
+    if (backing) backing->enabled = speaking;
+    if (!speaking) return;
+
+    const ScreenMap screen(GetScene(), *cam, *canvas);
+    const engine::Vec3 h = heroNode->WorldPosition();
+    const Vec2 heroCanvas = screen.ToCanvas({h.x, h.y});
+    const Vec2 size = SizeFor(writer->words.empty() ? writer->myText->text : writer->words);
+    const MapControler* map = MapControler::GetMapControler();
+    const std::vector<Rect> numbers = map ? NumberBoxes(*map) : std::vector<Rect>{};
+
+    auto coverAt = [&](Spot s) {
+        return Covered(
+            screen.ToWorld(Around(CentreAt(s, heroCanvas, size, screen.UnitsPerCell()), size)),
+            numbers);
+    };
+    // The bubble stays where it is while that hides nothing, so it does not hop about.
+    if (coverAt(spot_) > 0) {
+        const Spot order[] = {Spot::Above,    Spot::Below,   Spot::HighAbove,
+                              Spot::LowBelow, Spot::TopBand, Spot::BottomBand};
+        int best = -1;
+        for (Spot s : order) {
+            const int c = coverAt(s);
+            if (best < 0 || c < best) {
+                best = c;
+                spot_ = s;
+            }
+            if (c == 0) break;
+        }
+    }
+    const Vec2 centre = CentreAt(spot_, heroCanvas, size, screen.UnitsPerCell());
+    rect->Place({0, 0}, centre, size);
+}
+
+Rect SpeechBubble::WorldBox() const {
+    const auto* rect = GetNode().GetComponent<engine::RectTransform>();
+    const engine::Camera* cam = camera.Get();
+    if (!rect || !cam || !canvas || !writer || !writer->myText || writer->myText->text.empty())
+        return {};
+    return ScreenMap(GetScene(), *cam, *canvas).ToWorld(rect->WorldRect());
+}
+
+}  // namespace Game

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Text.h"
+
+namespace Game {
+
+class MapControler;
+class TypeWriter;
+
+// The hero's speech, on a backing that keeps it readable. It sits above the hero when that
+// leaves every number on the floor in sight (an enemy's points, a shop's price, a coin),
+// else below, else in a band at the top or the bottom of the field: the numbers are what
+// every decision depends on, so the bubble goes where it hides the fewest, none if it can.
+class SpeechBubble : public engine::Component {
+public:
+    // Where the bubble may stand, in the order it is tried.
+    enum class Spot { Above, Below, HighAbove, LowBelow, TopBand, BottomBand };
+
+    engine::Ref<engine::Node> hero;
+    engine::Ref<engine::Camera> camera;
+    engine::Canvas* canvas = nullptr;
+    TypeWriter* writer = nullptr;  // its label sits on the bubble's child
+    float topBar = 250;            // canvas units the HUD's top bar covers
+    float bottomControls = 560;    // and the controls at the bottom
+
+    void LateUpdate() override;
+
+    Spot CurrentSpot() const { return spot_; }
+    // Where the bubble is drawn now, in world units; empty while it says nothing.
+    engine::Rect WorldBox() const;
+    // The cells of the floor whose numbers must stay in sight, in world units.
+    static std::vector<engine::Rect> NumberBoxes(const MapControler& map);
+
+private:
+    engine::Vec2 SizeFor(const std::string& words) const;
+    engine::Vec2 CentreAt(Spot spot, engine::Vec2 heroCanvas, engine::Vec2 size, float cell) const;
+
+    Spot spot_ = Spot::Above;
+};
+
+}  // namespace Game

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actors/Coin.h"
+#include "actors/Enemy.h"
+#include "actors/Player.h"
+#include "actors/Shop.h"
+#include "core/Util.h"
+#include "platform/engine/Scene.h"
+#include "scene/SpeechBubble.h"
+#include "support/TestWorld.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+struct Floor {
+    const char* name;
+    std::vector<std::string> rows;
+};
+
+// The middle of a cell, where its number is drawn, in world units.
+engine::Rect NumberOf(int i, int j) {
+    const engine::Vec3 c = Game::Util::ToRealPos(i, j, 0);
+    return {c.x - 0.4f, c.y - 0.4f, 0.8f, 0.8f};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// Whether the cell shows a number the player can see: an enemy's points, a shop's price, a
+// coin. What the hero's light has not reached yet shows nothing.
+bool ShowsNumber(const TestWorld& w, int i, int j) {
+    const Game::DungeonObjBase* obj = w.EnemyAt(i, j);
+    if (!obj) obj = w.ShopAt(i, j);
+    if (!obj) obj = w.CoinAt(i, j);
+    return obj && obj->VisualShown();
+}
+
+// The hero stands next to enemies, shops and coins on every side the bubble could take.
+const Floor kFloors[] = {
+    {"enemy right above, shop beside",
+     {"..........",  //
+      "....5.....",  //
+      "....HS....",  //
+      ".........."}},
+    {"shop above, enemy below",
+     {"..........",  //
+      "...S......",  //
+      "....H.....",  //
+      "....3.....",  //
+      ".........."}},
+    {"numbers above and below",
+     {"...........",  //
+      "..4.4.4.4..",  //
+      ".S.S.S.S.S.",  //
+      ".....H.....",  //
+      "..1.2.3.4..",  //
+      ".c.c.c.c.c.",  //
+      "..........."}},
+    {"crowded all round",
+     {"...........",  //
+      "...........",  //
+      "...........",  //
+      "...2.2.2...",  //
+      "..S.S.S.S..",  //
+      "...c.H.c...",  //
+      "..1.2.3.4..",  //
+      "...S.S.S...",  //
+      "...........",  //
+      "...........",  //
+      "..........."}},
+};
+
+struct Window {
+    int width, height;
+};
+const Window kWindows[] = {{540, 960}, {1080, 1920}, {1280, 800}, {400, 960}};
+
+}  // namespace
+
+// The hero's speech must leave the numbers that every decision depends on readable.
+TEST(SpeechBubble, CoversNoEnemyShopOrCoinNextToTheHero) {
+    for (const Window& window : kWindows) {
+        for (const Floor& floor : kFloors) {
+            SCOPED_TRACE(std::string(floor.name) + " at " + std::to_string(window.width) + "x" +
+                         std::to_string(window.height));
+            TestWorld w;
+            w.scene.platform.screenWidth = window.width;
+            w.scene.platform.screenHeight = window.height;
+            w.StartRun();
+            w.Click("CloseGuidButton");
+            const int i0 = 27, j0 = 28;
+            w.LoadFloor(floor.rows, i0, j0);
+            w.Seconds(3);  // the camera settles, the lights come on, the hero speaks
+
+            auto& bubble = *w.Find("talkBubble")->GetComponent<Game::SpeechBubble>();
+            const engine::Rect box = bubble.WorldBox();
+            ASSERT_GT(box.width, 0) << "the hero says something";
+            int numbers = 0;
+            for (size_t row = 0; row < floor.rows.size(); ++row) {
+                for (size_t col = 0; col < floor.rows[row].size(); ++col) {
+                    const int i = i0 + static_cast<int>(col), j = j0 + static_cast<int>(row);
+                    if (!ShowsNumber(w, i, j)) continue;
+                    ++numbers;
+                    EXPECT_FALSE(Overlap(box, NumberOf(i, j)))
+                        << "covers the number at row " << row << ", column " << col;
+                }
+            }
+            EXPECT_GE(numbers, 2) << "the floor shows numbers around the hero";
+            // And it covers the hero no more than the numbers.
+            const engine::Vec3 h = w.Hero().GetNode().WorldPosition();
+            EXPECT_FALSE(Overlap(box, {h.x - 0.4f, h.y - 0.4f, 0.8f, 0.8f}));
+        }
+    }
+}
+
+// Where nothing is in the way the bubble keeps its place just above the hero.
+TEST(SpeechBubble, StandsAboveTheHeroOnAnOpenFloor) {
+    TestWorld w;
+    w.StartRun();
+    w.Click("CloseGuidButton");
+    w.LoadFloor({".......", ".......", "...H...", ".......", "......."}, 29, 30);
+    w.Seconds(3);
+    auto& bubble = *w.Find("talkBubble")->GetComponent<Game::SpeechBubble>();
+    EXPECT_EQ(bubble.CurrentSpot(), Game::SpeechBubble::Spot::Above);
+    const engine::Rect box = bubble.WorldBox();
+    const engine::Vec3 h = w.Hero().GetNode().WorldPosition();
+    EXPECT_GT(box.y, h.y + 0.5f);
+    EXPECT_LT(box.y, h.y + 1.0f);
+}
