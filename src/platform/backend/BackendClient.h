@@ -11,6 +11,9 @@ namespace platform {
 struct BackendError {
     int code = 0;
     std::string message;
+    // The service gave no usable answer (unreachable, timed out, not its protocol): the code
+    // and message are ours, not the service's.
+    bool transport = false;
 };
 
 struct BackendUser {
@@ -53,12 +56,17 @@ public:
     virtual void CurrentUser(UserDone done) = 0;
     virtual void SaveObject(const std::string& className,
                             const std::map<std::string, std::string>& fields, Done done) = 0;
+    // On success the new user is the current one. An empty password asks the client for the
+    // install's own random one.
     virtual void SignUp(const std::string& username, const std::string& password, Done done) = 0;
     virtual void UpdateStatistics(const BackendUser& user,
                                   const std::map<std::string, double>& statistics, bool overwrite,
                                   Done done) = 0;
     virtual void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) = 0;
     virtual void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) = 0;
+    // Runs the callbacks of the answers that have arrived; the frame loop calls it once a
+    // frame. A client that answers at once has nothing to deliver.
+    virtual void DeliverAnswers() {}
 };
 
 // The client of a build with no back-end configured: every call fails at once.
@@ -83,7 +91,7 @@ public:
     }
 
 private:
-    static BackendError Offline() { return {-1, "no back-end configured"}; }
+    static BackendError Offline() { return {-1, "no back-end configured", true}; }
 };
 
 }  // namespace platform
