@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Config.h"
+#include "core/GameMain.h"
 #include "platform/engine/Log.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/KeyMap.h"
@@ -16,11 +17,18 @@ namespace {
 
 using platform::sdl::PointerRouter;
 
-// A frame longer than this (a dragged window, a debugger) counts as this long, so the game
-// does not leap ahead.
-constexpr float kLongestFrame = 0.1f;
+// The game always advances in steps of this length, whatever the display does, so a run is
+// its seed and the frame numbers of its inputs.
+constexpr int kStepsPerSecond = 120;
+constexpr float kStep = 1.0f / kStepsPerSecond;
+// At most this many steps per displayed frame: a longer stall is forgotten, not caught up.
+constexpr int kMaxStepsPerFrame = 8;
 // The loop's pace before the game has asked for one.
-constexpr int kDefaultFrameRate = 120;
+constexpr int kDefaultFrameRate = kStepsPerSecond;
+// A still picture, a menu or the start screen is looked at again this often, not every step.
+constexpr double kCalmFrameSeconds = 1.0 / 30;
+// How often the frame-time overlay takes fresh figures.
+constexpr double kStatsSeconds = 0.5;
 
 platform::sdl::Window::Options WindowOptions(const AppSettings& s) {
     platform::sdl::Window::Options o;
@@ -45,7 +53,8 @@ DesktopGame::DesktopGame(const AppSettings& settings)
     : settings_(settings),
       window_(WindowOptions(settings)),
       renderer_(window_.Renderer(), platform::sdl::FindFont(settings.font)),
-      prefs_(settings.game.dataFolder + "/prefs.json") {
+      prefs_(settings.game.dataFolder + "/prefs.json"),
+      step_(kStep, kMaxStepsPerFrame) {
     ApplyAdPlacements(settings);
     services_ = std::make_unique<Game::Services>(Game::Services{
         prefs_, files_, clock_, audio_, backend_, gameService_, ads_, settings.game});
@@ -78,28 +87,58 @@ DesktopGame::~DesktopGame() {
 }
 
 int DesktopGame::Run() {
-    lastFrame_ = Clock::now();
-    for (int64_t loop = 1; running_; ++loop) {
+    Clock::time_point last = Clock::now();
+    Clock::time_point statsTaken = last;
+    while (running_) {
         const Clock::time_point start = Clock::now();
         HandleEvents();
         if (!running_) break;
-        const int target = scene_->GetTime().targetFrameRate;
-        // A script runs on fixed steps, so the same script shows the same frames.
-        const float dt = script_
-                             ? 1.0f / static_cast<float>(target > 0 ? target : kDefaultFrameRate)
-                             : FrameSeconds(start);
-        Frame(dt);
-        Draw();
-        limiter_.SetTarget(target > 0 ? target : kDefaultFrameRate);
+        // A script plays one step per displayed frame, so the same script shows the same frames.
+        const int steps =
+            script_ ? 1 : step_.Advance(std::chrono::duration<double>(start - last).count());
+        last = start;
+        for (int k = 0; k < steps && running_; ++k) Frame(kStep);
+        if (DrawDue(start, steps > 0)) Draw(start);
         const double work = std::chrono::duration<double>(Clock::now() - start).count();
-        limiter_.Wait();
-        const Clock::time_point end = Clock::now();
-        stats_.Record(std::chrono::duration<double>(end - start).count(), work);
+        WaitForNextFrame();
+        stats_.Record(std::chrono::duration<double>(Clock::now() - start).count(), work);
         // The overlay's figures change twice a second, so the overlay itself does not force
         // a fresh picture every frame.
-        if (StatsShown() && loop % 60 == 0) RefreshStats();
+        if (StatsShown() && start - statsTaken >= std::chrono::duration<double>(kStatsSeconds)) {
+            statsTaken = start;
+            RefreshStats();
+        }
     }
     return exitStatus_;
+}
+
+// The start screen, the end of a run and the pause menu are drawn at a modest rate; so is a
+// picture that did not change the last time it was built, until it changes or the player acts.
+bool DesktopGame::Calm() const {
+    if (inputPending_ || script_) return false;
+    if (menu_->IsOpen() || still_) return true;
+    const Game::GameMain* game = Game::GameMain::GetGameMain();
+    auto shown = [](const engine::Node* n) { return n && n->ActiveInHierarchy(); };
+    return game && (shown(game->gameStartPanel) || shown(game->gameOverPanel));
+}
+
+bool DesktopGame::DrawDue(Clock::time_point now, bool stepped) const {
+    if (redraw_ || script_) return true;
+    if (!stepped) return false;
+    return !Calm() || now - lastDraw_ >= std::chrono::duration<double>(kCalmFrameSeconds);
+}
+
+void DesktopGame::WaitForNextFrame() {
+    if (!Calm()) {
+        const int target = scene_->GetTime().targetFrameRate;
+        limiter_.SetTarget(target > 0 ? target : kDefaultFrameRate);
+        limiter_.Wait();
+        return;
+    }
+    // A calm loop sleeps until its next picture is due, and wakes at once when the player acts.
+    const double wait =
+        kCalmFrameSeconds - std::chrono::duration<double>(Clock::now() - lastDraw_).count();
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
 }
 
 // The game's frame-time display decides whether the overlay shows; its line leads, the
@@ -112,12 +151,6 @@ void DesktopGame::RefreshStats() {
     statsLines_.clear();
     if (fps_) statsLines_.push_back(fps_->Text());
     for (const std::string& line : stats_.Lines()) statsLines_.push_back(line);
-}
-
-float DesktopGame::FrameSeconds(Clock::time_point now) {
-    const float dt = std::chrono::duration<float>(now - lastFrame_).count();
-    lastFrame_ = now;
-    return std::clamp(dt, 0.0f, kLongestFrame);
 }
 
 void DesktopGame::Frame(float dt) {
@@ -134,7 +167,9 @@ void DesktopGame::Frame(float dt) {
     ++frames_;
 }
 
-void DesktopGame::Draw() {
+void DesktopGame::Draw(Clock::time_point now) {
+    lastDraw_ = now;
+    inputPending_ = false;
     const SDL_Point px = window_.PixelSize();
     renderer_.BeginFrame();
     renderer_.Draw(*scene_, px.x, px.y);
@@ -145,6 +180,7 @@ void DesktopGame::Draw() {
     // Captures need the frame drawn, even when it is the one on screen.
     const bool drawn = renderer_.FinishFrame(redraw_ || last || !captures.empty());
     redraw_ = false;
+    still_ = !drawn;
     for (const std::string& name : captures)
         platform::sdl::SaveScreenshot(window_.Renderer(), settings_.game.dataFolder + "/" + name);
     if (last) {
@@ -162,6 +198,7 @@ void DesktopGame::HandleEvents() {
 }
 
 void DesktopGame::HandleEvent(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT && e.type != SDL_MOUSEMOTION) inputPending_ = true;
     switch (e.type) {
         case SDL_QUIT:
             running_ = false;
@@ -229,8 +266,6 @@ void DesktopGame::SetPaused(bool paused) {
     } else {
         pointer_.CancelAll(menu_->GetScene());
         menu_->Close();
-        // The time the menu was open is not a long frame of the game's.
-        lastFrame_ = Clock::now();
     }
     audio_.SetMasterPaused(paused);
 }

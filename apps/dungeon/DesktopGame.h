@@ -19,6 +19,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 #include "platform/gameservice/GameService.h"
+#include "platform/sdl/FixedStep.h"
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/PointerRouter.h"
@@ -51,7 +52,10 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     void Frame(float dt);
-    void Draw();
+    bool Calm() const;
+    bool DrawDue(Clock::time_point now, bool stepped) const;
+    void WaitForNextFrame();
+    void Draw(Clock::time_point now);
     void HandleEvents();
     void HandleEvent(const SDL_Event& e);
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
@@ -61,7 +65,6 @@ private:
     void UpdatePointScale();
     engine::Scene& PointerScene();
     SDL_FPoint TouchPixels(float x, float y) const;
-    float FrameSeconds(Clock::time_point now);
     bool StatsShown() const;
     void RefreshStats();
 
@@ -81,15 +84,18 @@ private:
     std::unique_ptr<PauseMenu> menu_;
     std::optional<ScriptedRun> script_;
     platform::sdl::PointerRouter pointer_;
+    platform::sdl::FixedStep step_;
     platform::sdl::FrameLimiter limiter_;
     platform::sdl::FrameStats stats_;
     std::set<engine::KeyCode> held_;
-    Clock::time_point lastFrame_;
+    Clock::time_point lastDraw_;
     int64_t frames_ = 0;
     bool running_ = true;
     std::vector<std::string> statsLines_;
     const Game::FPSDisplay* fps_ = nullptr;  // the game's frame-time display
     bool redraw_ = true;
+    bool still_ = false;         // the last picture built was the one on screen already
+    bool inputPending_ = false;  // the player acted since the last picture
     int exitStatus_ = 0;
 };
 
