@@ -47,11 +47,4 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ReplaySpeedRaisesTheCap", {1.0}, 4, {32}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(FixedStep, TellsHowLongUntilTheNextStep) {
-    FixedStep step(kStep, 8);
-    step.Advance(0.25 * kStep);
-    EXPECT_NEAR(step.UntilNext(), 0.75 * kStep, 1e-9);
-    EXPECT_NEAR(step.UntilNext(2), 0.375 * kStep, 1e-9);
-}
-
 }  // namespace

@@ -20,8 +20,4 @@ int FixedStep::Advance(double seconds, double speed) {
     return static_cast<int>(due);
 }
 
-double FixedStep::UntilNext(double speed) const {
-    return std::max(0.0, (step_ - owed_) / speed);
-}
-
 }  // namespace platform::sdl

@@ -14,9 +14,6 @@ public:
     // `seconds` of real time have passed: the number of steps to run now. `speed` plays the
     // game that many times faster (a replay); the cap grows with it.
     int Advance(double seconds, double speed = 1);
-    // Real seconds until the next step is due.
-    double UntilNext(double speed = 1) const;
-    double Step() const { return step_; }
 
 private:
     double step_;
