@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "actors/Player.h"
 #include "core/GameMain.h"
@@ -13,25 +14,35 @@ namespace bench {
 
 constexpr float kDt = 1.0f / 120.0f;
 
-// A headless game started as a player starts it, then taken down to `floor` (which holds as
-// many enemies as its number, plus the snake). Ready to play.
-inline std::unique_ptr<Game::HeadlessGame> PlayableGame(uint64_t seed, int floor = 1) {
+// Where the benchmarks keep their data folders: the real disk, or a file system in memory.
+inline std::filesystem::path DiskFolder() {
+    return std::filesystem::temp_directory_path() / "dungeon-bench";
+}
+inline std::filesystem::path MemoryFolder() {
+    return "/dev/shm/dungeon-bench";
+}
+
+// Takes the game down to `floor` (which holds as many enemies as its number, plus the snake)
+// and lets the new floor's first frames go by.
+inline void GoToFloor(Game::HeadlessGame& game, int floor) {
+    const Game::SceneRefs& refs = game.Refs();
+    refs.hero->floor = floor - 1;
+    refs.map->NextLevel();
+    for (int n = 0; n < 120; ++n) game.GetScene().Tick(kDt);
+}
+
+// A headless game started as a player starts it, then taken down to `floor`. Ready to play.
+inline std::unique_ptr<Game::HeadlessGame> PlayableGame(
+    uint64_t seed, int floor = 1, const std::filesystem::path& folder = DiskFolder()) {
     engine::Log::SetStderr(false);  // generation logs every cell clipped at the border
-    auto folder = std::filesystem::temp_directory_path() / "dungeon-bench";
     std::filesystem::create_directories(folder);
     Game::HeadlessGame::Options o;
     o.seed = seed;
     o.dataFolder = folder.string();
     auto game = std::make_unique<Game::HeadlessGame>(o);
-    engine::Scene& scene = game->GetScene();
-    const Game::SceneRefs& refs = game->Refs();
-    scene.Tick(kDt);
+    game->GetScene().Tick(kDt);
     game->PressStart(kDt);
-    if (floor > 1) {
-        refs.hero->floor = floor - 1;
-        refs.map->NextLevel();
-        scene.Tick(kDt);
-    }
+    if (floor > 1) GoToFloor(*game, floor);
     return game;
 }
 

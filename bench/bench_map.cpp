@@ -30,7 +30,7 @@ void BM_InitMap(benchmark::State& state) {
         world.refs.map->InitMap();
     }
 }
-BENCHMARK(BM_InitMap)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InitMap)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_GenerateDis(benchmark::State& state) {
     BenchWorld world;
