@@ -181,6 +181,113 @@ TEST(EngineLifecycle, InstantiateWakesAfterTheWholeTreeIsBuilt) {
     EXPECT_TRUE(made.GetComponent<SeesChild>()->sawChild);
 }
 
+// The frame visits only the components whose class has an Update or a LateUpdate (its own or
+// inherited from a base that has one), and visits them in creation order among the rest.
+TEST(EngineFrame, UpdatesComeInCreationOrderWhateverTheQuietComponentsBetween) {
+    struct Quiet : Component {
+        Journal* j;
+        std::string name;
+        Quiet(Journal& journal, std::string n) : j(&journal), name(std::move(n)) {}
+        void Start() override { j->Add(GetScene(), name, "Start"); }
+    };
+    struct InheritsUpdate : Probe {
+        using Probe::Probe;
+    };
+    struct LateOnly : Component {
+        Journal* j;
+        explicit LateOnly(Journal& journal) : j(&journal) {}
+        void LateUpdate() override { j->Add(GetScene(), "lateOnly", "LateUpdate"); }
+    };
+    Journal j;
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    scene.CreateNode("a").AddComponent<Probe>(j, "a");
+    scene.CreateNode("q").AddComponent<Quiet>(j, "q");
+    scene.CreateNode("b").AddComponent<InheritsUpdate>(j, "b");
+    scene.CreateNode("l").AddComponent<LateOnly>(j);
+    scene.CreateNode("c").AddComponent<Probe>(j, "c");
+    j.lines.clear();
+    run.Frame();
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:Start@1", "q:Start@1", "b:Start@1", "c:Start@1",
+                                                 "a:Update@1", "b:Update@1", "c:Update@1",
+                                                 "a:LateUpdate@1", "b:LateUpdate@1",
+                                                 "lateOnly:LateUpdate@1", "c:LateUpdate@1"}));
+}
+
+// Components that could not start (inactive, or created during the frame) start on the first
+// frame they can, in creation order; one destroyed before it started never starts; and the
+// order survives the scene dropping the slots of destroyed components.
+TEST(EngineFrame, StartsWaitForActivityAndKeepCreationOrder) {
+    Journal j;
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Node& hidden = scene.CreateNode("hidden");
+    hidden.SetActive(false);
+    std::vector<Node*> doomed;
+    for (int k = 0; k < 8; ++k) doomed.push_back(&scene.CreateNode("doomed"));
+    for (Node* n : doomed) n->AddComponent<Probe>(j, "doomed");
+    scene.CreateNode("x", &hidden).AddComponent<Probe>(j, "x");
+    scene.CreateNode("y").AddComponent<Probe>(j, "y");
+    scene.CreateNode("z", &hidden).AddComponent<Probe>(j, "z");
+    Node& never = scene.CreateNode("never", &hidden);
+    never.AddComponent<Probe>(j, "never");
+    for (Node* n : doomed) scene.Destroy(*n);
+    scene.Destroy(never);
+    run.Frame();  // the destroyed slots outnumber the living ones: the scene compacts them
+    EXPECT_EQ(j.Count("doomed:Start"), 8);
+    EXPECT_TRUE(j.Has("y:Start@1"));
+    EXPECT_EQ(j.Count("x:Start") + j.Count("z:Start"), 0);
+    // Destroyed under an inactive parent before it could start: it never starts.
+    EXPECT_TRUE(j.Has("never:OnDestroy@1"));
+    EXPECT_EQ(j.Count("never:Start") + j.Count("never:OnEnable"), 0);
+    hidden.SetActive(true);
+    j.lines.clear();
+    run.Frame();
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"x:Start@2", "z:Start@2", "x:Update@2",
+                                                 "y:Update@2", "z:Update@2", "x:LateUpdate@2",
+                                                 "y:LateUpdate@2", "z:LateUpdate@2"}));
+}
+
+// Activity in the hierarchy is kept on each node; it must always agree with a walk up the
+// parents, whatever order nodes are deactivated, activated and moved in, and a parent's
+// OnEnable already sees its children active.
+TEST(EngineFrame, CachedActivityAgreesWithTheParentsAfterEveryChange) {
+    struct SeesChildActive : Component {
+        bool sawActive = false;
+        void OnEnable() override {
+            if (GetNode().ChildCount() > 0) sawActive = GetNode().Child(0)->ActiveInHierarchy();
+        }
+    };
+    Scene scene;
+    std::vector<Node*> nodes;
+    for (int k = 0; k < 7; ++k)
+        nodes.push_back(
+            &scene.CreateNode("n", k == 0 ? nullptr : nodes[static_cast<size_t>((k - 1) / 2)]));
+    auto& watcher = nodes[1]->AddComponent<SeesChildActive>();
+    const auto walk = [](const Node& n) {
+        for (const Node* p = &n; p; p = p->Parent())
+            if (!p->ActiveSelf()) return false;
+        return true;
+    };
+    Rng rng(3);
+    for (int step = 0; step < 400; ++step) {
+        Node& n = *nodes[static_cast<size_t>(rng.Next(7))];
+        if (rng.Next(3) == 0) {
+            Node& parent = *nodes[static_cast<size_t>(rng.Next(7))];
+            n.SetParent(rng.Next(4) == 0 ? nullptr : &parent, rng.Next(2) == 0);
+        } else {
+            n.SetActive(!n.ActiveSelf());
+        }
+        for (const Node* m : nodes) ASSERT_EQ(m->ActiveInHierarchy(), walk(*m)) << "step " << step;
+    }
+    for (Node* m : nodes) m->SetParent(nullptr);
+    nodes[2]->SetParent(nodes[1]);
+    nodes[2]->SetActive(true);
+    nodes[1]->SetActive(false);
+    nodes[1]->SetActive(true);
+    EXPECT_TRUE(watcher.sawActive);
+}
+
 TEST(EngineRoutines, RunAtOnceToFirstWaitAndResumeOnTheRightFrame) {
     std::vector<std::string> out;
     Scene scene;

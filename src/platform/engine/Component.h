@@ -51,7 +51,10 @@ private:
     bool started_ = false;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool updates_ = false;        // its class has an Update of its own
+    bool lateUpdates_ = false;    // its class has a LateUpdate of its own
     uint64_t order_ = 0;          // creation order within the scene
+    int routines_ = 0;            // routines it owns that have not stopped
 };
 
 }  // namespace engine

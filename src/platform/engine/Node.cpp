@@ -10,21 +10,24 @@ Node::Node(Scene& scene, std::string name) : scene_(&scene), name_(std::move(nam
 
 Node::~Node() = default;
 
-bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->activeSelf_) return false;
-    return true;
+void Node::RefreshActivity() {
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;  // then nothing below changes either
+    activeInHierarchy_ = active;
+    for (auto& child : children_) child->RefreshActivity();
 }
 
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    RefreshActivity();
     bool now = ActiveInHierarchy();
     if (was != now) PropagateActivation(now);
 }
 
 void Node::PropagateActivation(bool nowActive) {
+    if (nowActive) scene_->startsPending_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (nowActive)
@@ -52,6 +55,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     parent_ = parent;
     parent->children_.push_back(std::move(self));
     if (keepWorld) SetWorldPosition(world);
+    RefreshActivity();
     bool now = ActiveInHierarchy();
     if (was != now) PropagateActivation(now);
 }
@@ -93,8 +97,10 @@ void Node::SetWorldPosition(Vec3 p) {
                       div(p.z - origin.z, scale.z)};
 }
 
-Component& Node::Attach(std::unique_ptr<Component> c) {
+Component& Node::Attach(std::unique_ptr<Component> c, bool updates, bool lateUpdates) {
     c->node_ = this;
+    c->updates_ = updates;
+    c->lateUpdates_ = lateUpdates;
     Component& ref = *c;
     components_.push_back(std::move(c));
     scene_->Register(ref);

@@ -40,7 +40,7 @@ public:
 
     // Activity. A node is active in the hierarchy when it and all its ancestors are active.
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Transform. The world position is the parent's world position plus the local position
@@ -70,8 +70,11 @@ public:
 
 private:
     friend class Scene;
-    Component& Attach(std::unique_ptr<Component> c);
+    Component& Attach(std::unique_ptr<Component> c, bool updates, bool lateUpdates);
     void PropagateActivation(bool nowActive);
+    // Brings the cached activity of this node and its descendants up to date after this node's
+    // own flag or its parent changed.
+    void RefreshActivity();
 
     Scene* scene_;
     std::string name_;
@@ -79,6 +82,7 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this node and of every ancestor
     bool destroyRequested_ = false;
     bool dead_ = false;  // torn down, about to be deleted with its parent's next sweep
     static constexpr double kNever = std::numeric_limits<double>::infinity();
@@ -90,7 +94,11 @@ private:
 template <class T, class... Args>
 T& Node::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    // The frame visits only the components whose class has an Update or LateUpdate of its own.
+    constexpr bool updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    constexpr bool lateUpdates = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    return static_cast<T&>(
+        Attach(std::make_unique<T>(std::forward<Args>(args)...), updates, lateUpdates));
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -18,6 +19,7 @@ void Routine::promise_type::Awaiter::await_suspend(std::coroutine_handle<>) noex
     const Time& t = p.scene->GetTime();
     p.wakeTime = t.time + seconds;
     p.wakeFrame = t.frameCount + 1;
+    p.scene->earliestWake_ = std::min(p.scene->earliestWake_, p.wakeTime);
 }
 
 Scene::Scene() : root_(std::make_unique<Node>(*this, "")), cosmetic_(0x5eed5eedULL, 7) {}
@@ -43,6 +45,7 @@ Node& Scene::CreateNode(std::string name, Node* parent) {
     if (!parent) parent = root_.get();
     auto node = std::make_unique<Node>(*this, std::move(name));
     node->parent_ = parent;
+    node->activeInHierarchy_ = parent->activeInHierarchy_;
     Node& ref = *node;
     parent->children_.push_back(std::move(node));
     return ref;
@@ -66,8 +69,14 @@ Node& Scene::Instantiate(const Template& tmpl, Node* parent, std::string name) {
 }
 
 void Scene::Register(Component& c) {
-    c.order_ = components_.size() + 1;
+    const size_t index = components_.size();
+    c.order_ = index + 1;
     components_.push_back(&c);
+    ++liveComponents_;
+    if (c.updates_) updaters_.push_back(index);
+    if (c.lateUpdates_) lateUpdaters_.push_back(index);
+    unstarted_.push_back(index);
+    startsPending_ = true;
     if (instantiating_ > 0)
         pendingWake_.push_back(&c);
     else
@@ -76,6 +85,7 @@ void Scene::Register(Component& c) {
 
 void Scene::Wake(Component& c) {
     c.awoken_ = true;
+    startsPending_ = true;
     Guarded("Awake", [&] { c.Awake(); });
     if (c.GetNode().ActiveInHierarchy()) Enable(c);
 }
@@ -117,7 +127,10 @@ void Scene::TearDown(Node& node) {
             Guarded("OnDisable", [&] { c.OnDisable(); });
         }
         if (c.awoken_) Guarded("OnDestroy", [&] { c.OnDestroy(); });
-        if (c.order_ > 0 && components_[c.order_ - 1] == &c) components_[c.order_ - 1] = nullptr;
+        if (c.order_ > 0 && components_[c.order_ - 1] == &c) {
+            components_[c.order_ - 1] = nullptr;
+            --liveComponents_;
+        }
     }
     for (auto& sys : systemList_) sys->OnNodeDestroyed(node);
 }
@@ -157,6 +170,7 @@ RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
     h.promise().scene = this;
     RoutineHandle handle{nextRoutineId_++};
     routines_.push_back({handle.id, &owner, h});
+    ++owner.routines_;
     Resume(routines_.size() - 1);
     return handle;
 }
@@ -175,20 +189,26 @@ void Scene::Resume(size_t index) {
         } catch (...) {
             Log::Write("Routine failed");
         }
-        slot.stopped = true;
+        if (!slot.stopped) Stopped(slot);
     }
-    if (h.done()) slot.stopped = true;
+    if (h.done() && !slot.stopped) Stopped(slot);
     if (slot.stopped) {
         h.destroy();
         slot.handle = {};
     }
 }
 
+void Scene::Stopped(RoutineSlot& slot) {
+    slot.stopped = true;
+    routinesStopped_ = true;
+    --slot.owner->routines_;
+}
+
 void Scene::StopRoutine(RoutineHandle handle) {
     if (!handle) return;
     for (auto& slot : routines_) {
         if (slot.id != handle.id || slot.stopped) continue;
-        slot.stopped = true;
+        Stopped(slot);
         if (!slot.running && slot.handle) {
             slot.handle.destroy();
             slot.handle = {};
@@ -197,9 +217,10 @@ void Scene::StopRoutine(RoutineHandle handle) {
 }
 
 void Scene::StopRoutinesOf(const Component& owner) {
+    if (owner.routines_ == 0) return;
     for (auto& slot : routines_) {
         if (slot.owner != &owner || slot.stopped) continue;
-        slot.stopped = true;
+        Stopped(slot);
         if (!slot.running && slot.handle) {
             slot.handle.destroy();
             slot.handle = {};
@@ -213,24 +234,66 @@ bool Scene::IsRoutineRunning(RoutineHandle handle) const {
 }
 
 void Scene::ReapStoppedRoutines() {
+    if (!routinesStopped_) return;
     std::erase_if(routines_, [](const RoutineSlot& s) { return s.stopped && !s.running; });
+    routinesStopped_ = std::any_of(routines_.begin(), routines_.end(),
+                                   [](const RoutineSlot& s) { return s.stopped; });
+}
+
+void Scene::StartPending() {
+    // Only components that existed when this pass began; one created meanwhile starts next frame.
+    if (!startsPending_) return;
+    startsPending_ = false;
+    const size_t count = unstarted_.size();
+    for (size_t k = 0; k < count; ++k) {
+        Component* c = components_[unstarted_[k]];
+        if (!c || c->started_ || !c->awoken_ || !c->GetNode().ActiveInHierarchy()) continue;
+        c->started_ = true;
+        Guarded("Start", [&] { c->Start(); });
+    }
+    std::erase_if(unstarted_, [&](size_t index) {
+        const Component* c = components_[index];
+        return !c || c->started_;
+    });
 }
 
 template <class F>
-void Scene::ForEachStarted(F&& f) {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+void Scene::ForEachStarted(const std::vector<size_t>& list, F&& f) {
+    const size_t count = list.size();
+    for (size_t k = 0; k < count; ++k) {
+        Component* c = components_[list[k]];
         if (c && c->started_ && c->enabled && c->GetNode().ActiveInHierarchy()) f(*c);
     }
 }
 
+void Scene::ResumeDue() {
+    if (time_.time + kTimeSlack < earliestWake_) return;
+    const size_t waiting = routines_.size();
+    for (size_t i = 0; i < waiting; ++i) {
+        const RoutineSlot& slot = routines_[i];
+        if (slot.stopped || !slot.handle) continue;
+        const auto& p = slot.handle.promise();
+        if (p.wakeFrame <= time_.frameCount && time_.time + kTimeSlack >= p.wakeTime) Resume(i);
+    }
+    earliestWake_ = std::numeric_limits<double>::infinity();
+    for (const RoutineSlot& slot : routines_)
+        if (!slot.stopped && slot.handle)
+            earliestWake_ = std::min(earliestWake_, slot.handle.promise().wakeTime);
+}
+
 void Scene::Compact() {
-    size_t live = static_cast<size_t>(std::count_if(components_.begin(), components_.end(),
-                                                    [](Component* c) { return c != nullptr; }));
-    if (live * 2 > components_.size() || !pendingWake_.empty()) return;
+    if (liveComponents_ * 2 > components_.size() || !pendingWake_.empty()) return;
     std::erase(components_, nullptr);
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->order_ = i + 1;
+    updaters_.clear();
+    lateUpdaters_.clear();
+    unstarted_.clear();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        c.order_ = i + 1;
+        if (c.updates_) updaters_.push_back(i);
+        if (c.lateUpdates_) lateUpdaters_.push_back(i);
+        if (!c.started_) unstarted_.push_back(i);
+    }
 }
 
 void Scene::Tick(float deltaTime) {
@@ -266,36 +329,25 @@ void Scene::Tick(float deltaTime) {
         }
     }
 
-    // 3. Start, for components that existed before this frame began.
-    const size_t existing = components_.size();
-    for (size_t i = 0; i < existing; ++i) {
-        Component* c = components_[i];
-        if (!c || c->started_ || !c->awoken_ || !c->GetNode().ActiveInHierarchy()) continue;
-        c->started_ = true;
-        Guarded("Start", [&] { c->Start(); });
-    }
+    // 3. Start, for components not started yet.
+    StartPending();
 
-    // 4. Update.
-    ForEachStarted([&](Component& c) { Guarded("Update", [&] { c.Update(); }); });
+    // 4. Update, of the components that have one.
+    ForEachStarted(updaters_, [&](Component& c) { Guarded("Update", [&] { c.Update(); }); });
 
     // 5. Routines whose wait has elapsed, in the order they were started.
-    const size_t waiting = routines_.size();
-    for (size_t i = 0; i < waiting; ++i) {
-        const RoutineSlot& slot = routines_[i];
-        if (slot.stopped || !slot.handle) continue;
-        const auto& p = slot.handle.promise();
-        if (p.wakeFrame <= time_.frameCount && time_.time + kTimeSlack >= p.wakeTime) Resume(i);
-    }
+    ResumeDue();
     ReapStoppedRoutines();
 
     // 6. Systems (tweens).
     for (size_t i = 0; i < systemList_.size(); ++i) systemList_[i]->Advance(time_.deltaTime);
 
     // 7. LateUpdate.
-    ForEachStarted([&](Component& c) { Guarded("LateUpdate", [&] { c.LateUpdate(); }); });
+    ForEachStarted(lateUpdaters_,
+                   [&](Component& c) { Guarded("LateUpdate", [&] { c.LateUpdate(); }); });
 
     // 8. Destruction, including what OnDestroy handlers ask for in turn.
-    for (;;) {
+    while (!destroys_.empty()) {
         std::vector<Ref<Node>> due;
         std::erase_if(destroys_, [&](const Ref<Node>& ref) {
             const Node* n = ref.Get();

@@ -78,6 +78,7 @@ public:
 private:
     friend class Node;
     friend class Component;
+    friend struct Routine::promise_type::Awaiter;
     struct RoutineSlot {
         uint64_t id;
         Component* owner;
@@ -99,8 +100,11 @@ private:
     void ReapStoppedRoutines();
     template <class F>
     void Guarded(const char* what, F&& f);
+    void StartPending();
     template <class F>
-    void ForEachStarted(F&& f);
+    void ForEachStarted(const std::vector<size_t>& list, F&& f);
+    void ResumeDue();
+    void Stopped(RoutineSlot& slot);
 
     std::unique_ptr<Node> root_;
     Time time_;
@@ -111,9 +115,17 @@ private:
     uint64_t nextRoutineId_ = 1;
     int instantiating_ = 0;
     bool tearingDown_ = false;
-    std::vector<Component*> components_;   // creation order; null where destroyed
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    size_t liveComponents_ = 0;           // the non-null entries of components_
+    // Indices into components_, in creation order: the components whose class has an Update,
+    // those with a LateUpdate, and those not started yet (possibly since destroyed).
+    std::vector<size_t> updaters_, lateUpdaters_, unstarted_;
+    // Something may be ready to start: a component was created or woken, or a node activated.
+    bool startsPending_ = false;
     std::vector<Component*> pendingWake_;  // created inside Instantiate
     std::vector<RoutineSlot> routines_;    // start order
+    double earliestWake_ = 0;              // no routine wakes before this game time
+    bool routinesStopped_ = false;         // some slot is stopped and not yet reaped
     std::vector<Ref<Node>> destroys_;      // nodes with a destruction time (Node::destroyAt_)
     std::vector<std::string> captures_;
     std::vector<std::unique_ptr<SceneSystem>> systemList_;
