@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchGame.h"
-#include "persist/SaveData.h"
+#include "dungeon/MapControler.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ std::filesystem::path Folder(const benchmark::State& state) {
 // atomic write.
 void BM_GenSaveData(benchmark::State& state) {
     auto game = bench::PlayableGame(7, 8, Folder(state));
-    for (auto _ : state) Game::SaveData::GenSaveData();
+    for (auto _ : state) game->Refs().map->GenSaveData();
 }
 BENCHMARK(BM_GenSaveData)->ArgName("in_memory")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -24,7 +24,7 @@ void BM_LoadSave(benchmark::State& state) {
     auto game = bench::PlayableGame(7, 8, Folder(state));
     for (auto _ : state) {
         state.PauseTiming();
-        Game::SaveData::GenSaveData();
+        game->Refs().map->GenSaveData();
         game->GetScene().Tick(bench::kDt);  // the previous restore's floor goes
         state.ResumeTiming();
         if (!game->Refs().map->LoadSave()) {

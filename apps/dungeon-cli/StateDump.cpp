@@ -1,13 +1,9 @@
 #include "StateDump.h"
 
+#include <optional>
 #include <sstream>
 
-#include "actors/Coin.h"
-#include "actors/Enemy.h"
-#include "actors/Item.h"
 #include "actors/Player.h"
-#include "actors/Shop.h"
-#include "actors/Staircase.h"
 #include "core/GameMain.h"
 #include "dungeon/Ground.h"
 #include "dungeon/MapControler.h"
@@ -20,25 +16,6 @@ using RT = Config::RoomType;
 using nlohmann::ordered_json;
 
 namespace {
-
-char CellChar(RT rt) {
-    switch (rt) {
-        case RT::Ground:
-            return '.';
-        case RT::Coin:
-            return 'c';
-        case RT::Shop:
-            return 'S';
-        case RT::Stair:
-            return '>';
-        case RT::Enemy:
-            return 'e';
-        case RT::Item:
-            return 'i';
-        default:
-            return '#';
-    }
-}
 
 ordered_json Hero(const Game::Player& p) {
     ordered_json items = ordered_json::array();
@@ -58,34 +35,53 @@ ordered_json Hero(const Game::Player& p) {
             {"items", items}};
 }
 
-ordered_json Object(const Game::DungeonObjBase& obj, RT rt) {
+// What a save keeps of the object standing in a cell, under the dump's own names.
+ordered_json Object(const Game::MapControler& map, int i, int j) {
+    const std::optional<Game::SaveMapObjData> e = map.SaveEntryAt(i, j);
     ordered_json o;
-    o["kind"] = std::string(Config::ToString(rt));
-    o["i"] = obj.I;
-    o["j"] = obj.J;
-    if (auto* e = dynamic_cast<const Game::Enemy*>(&obj)) {
-        o["type"] = std::string(Config::ToString(e->type));
-        o["hp"] = e->hp;
-        o["shield"] = e->shield;
-        o["initHp"] = e->initHp;
-        o["maxHp"] = e->maxHp;
-        o["move"] = e->move;
-        const Game::Enemy* next = e->snakeNext.Get();
-        o["next"] = next ? Game::MapControler::Key(next->I, next->J) : -1;
-        o["seen"] = e->seen;
-    } else if (auto* s = dynamic_cast<const Game::Shop*>(&obj)) {
-        o["shopType"] = std::string(Config::ToString(s->shopType));
-        o["price"] = s->hp;
-        o["seen"] = s->seen;
-    } else if (auto* c = dynamic_cast<const Game::Coin*>(&obj)) {
-        o["seen"] = c->seen;
-    } else if (auto* it = dynamic_cast<const Game::Item*>(&obj)) {
-        o["itemType"] = std::string(Config::ToString(it->type));
-        o["seen"] = it->seen;
-    } else if (auto* st = dynamic_cast<const Game::Staircase*>(&obj)) {
-        o["seen"] = st->seen;
+    o["kind"] = std::string(Config::ToString(map.GetRoomType(i, j)));
+    if (!e) {
+        const Game::DungeonObjBase& obj = *map.GetObjectFromMap(i, j);
+        o["i"] = obj.I;
+        o["j"] = obj.J;
+        return o;
     }
+    o["i"] = e->I;
+    o["j"] = e->J;
+    switch (static_cast<RT>(e->type)) {
+        case RT::Enemy:
+            o["type"] = std::string(Config::ToString(static_cast<Config::EnemyType>(e->enemyType)));
+            o["hp"] = e->enemyHp;
+            o["shield"] = e->enemyShieldHp;
+            o["initHp"] = e->enemyInitHp;
+            o["maxHp"] = e->enemyMaxHp;
+            o["move"] = e->isMove;
+            o["next"] = e->nextId;
+            break;
+        case RT::Shop:
+            o["shopType"] =
+                std::string(Config::ToString(static_cast<Config::ShopType>(e->shopType)));
+            o["price"] = e->shopHp;
+            break;
+        case RT::Item:
+            o["itemType"] =
+                std::string(Config::ToString(static_cast<Config::ItemType>(e->itemType)));
+            break;
+        default:
+            break;
+    }
+    o["seen"] = e->seen;
     return o;
+}
+
+// Whether the object table holds what the grid says stands in the cell: the object of that
+// kind, or for floor and rock a tile or nothing.
+bool TableAgrees(const Game::MapControler& map, int i, int j) {
+    const RT rt = map.GetRoomType(i, j);
+    const Game::DungeonObjBase* obj = map.GetObjectFromMap(i, j);
+    if (rt == RT::Ground || rt == RT::Nothing)
+        return !obj || dynamic_cast<const Game::Ground*>(obj) != nullptr;
+    return map.SaveEntryAt(i, j).has_value();
 }
 
 }  // namespace
@@ -99,7 +95,7 @@ std::vector<std::string> AsciiMap(const Game::SceneRefs& refs, bool withHero) {
             if (withHero && i == refs.hero->cur_x && j == refs.hero->cur_y)
                 line += 'H';
             else
-                line += map.MAP.empty() ? '#' : CellChar(map.GetRoomType(i, j));
+                line += map.MAP.empty() ? '#' : Config::CellChar(map.GetRoomType(i, j));
         }
         lines.push_back(line);
     }
@@ -113,33 +109,7 @@ std::string GridProblems(const Game::SceneRefs& refs) {
         for (int j = 0; j < map.MAX_J; ++j) {
             RT rt = map.GetRoomType(i, j);
             Game::DungeonObjBase* obj = map.GetObjectFromMap(i, j);
-            bool ok = true;
-            switch (rt) {
-                case RT::Coin:
-                    ok = dynamic_cast<Game::Coin*>(obj) != nullptr;
-                    break;
-                case RT::Shop:
-                    ok = dynamic_cast<Game::Shop*>(obj) != nullptr;
-                    break;
-                case RT::Stair:
-                    ok = dynamic_cast<Game::Staircase*>(obj) != nullptr;
-                    break;
-                case RT::Enemy:
-                    ok = dynamic_cast<Game::Enemy*>(obj) != nullptr;
-                    break;
-                case RT::Item:
-                    ok = dynamic_cast<Game::Item*>(obj) != nullptr;
-                    break;
-                case RT::Ground:
-                    ok = !obj || dynamic_cast<Game::Ground*>(obj) != nullptr;
-                    break;
-                case RT::Nothing:
-                    ok = !obj || dynamic_cast<Game::Ground*>(obj) != nullptr;
-                    break;
-                default:
-                    ok = false;
-                    break;
-            }
+            bool ok = TableAgrees(map, i, j);
             if (ok && obj && obj->GetNode().IsDestroyRequested()) ok = false;
             if (ok && obj && (obj->I != i || obj->J != j)) ok = false;
             if (!ok)
@@ -198,8 +168,7 @@ ordered_json DumpState(const Game::SceneRefs& refs, uint64_t seed,
             for (int j = 0; j < map.MAX_J; ++j) {
                 RT rt = map.GetRoomType(i, j);
                 if (rt == RT::Nothing || rt == RT::Ground || rt == RT::Player) continue;
-                if (const Game::DungeonObjBase* obj = map.GetObjectFromMap(i, j))
-                    objects.push_back(Object(*obj, rt));
+                if (map.GetObjectFromMap(i, j)) objects.push_back(Object(map, i, j));
             }
         }
     }

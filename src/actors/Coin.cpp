@@ -38,6 +38,10 @@ void Coin::SetPos(int i, int j, bool isSeen) {
     PlaceUnderObjectRoot();
 }
 
+std::optional<SaveMapObjData> Coin::SaveEntry() const {
+    return EntryOf(Config::RoomType::Coin, seen);
+}
+
 void Coin::SetPosDrop(int i, int j, int dropI, int dropJ) {
     I = i;
     J = j;

@@ -23,6 +23,7 @@ public:
     void UpdateBeCollect();
     void Collect(bool playAudio);
     void Attack(int dis) override;
+    std::optional<SaveMapObjData> SaveEntry() const override;
     void SetMeg(int i, int j);
 
 private:

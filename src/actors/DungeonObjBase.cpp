@@ -19,6 +19,15 @@ void DungeonObjBase::LightSeen(int /*dis*/) {
     engine::Log::Write("要有光");
 }
 
+SaveMapObjData DungeonObjBase::EntryOf(Config::RoomType kind, bool seen) const {
+    SaveMapObjData e;
+    e.type = static_cast<int32_t>(kind);
+    e.I = I;
+    e.J = J;
+    e.seen = seen;
+    return e;
+}
+
 engine::Node* DungeonObjBase::Visual() const {
     const engine::Node& node = GetNode();
     return node.ChildCount() > 0 ? node.Child(0) : nullptr;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/Config.h"
+#include "persist/SaveMapObjData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Routine.h"
@@ -21,6 +23,10 @@ public:
     virtual void Attack(int dis);
     // A hook for being lit; nothing calls it.
     virtual void LightSeen(int dis);
+    // The object's own entry in a save: its kind (the cell's RoomType), its cell and the
+    // members of its kind, written beside the restore that reads them back. Nothing for what
+    // is not saved as an object (a ground tile is saved in the ground map).
+    virtual std::optional<SaveMapObjData> SaveEntry() const { return std::nullopt; }
 
     engine::Node* Visual() const;
     void ShowVisual(bool shown) const;
@@ -38,6 +44,8 @@ public:
     void PlaceUnderObjectRoot();
 
 protected:
+    // A save entry of this kind at the object's cell, with its `seen`; the kind adds its own.
+    SaveMapObjData EntryOf(Config::RoomType kind, bool seen) const;
     // The reveal shared by coins, items, shops and the staircase: once the hero's light
     // reaches the cell the object is shown for good and onReveal adds what the kind adds.
     engine::Routine RevealWhenLit(bool& seen, bool imd, std::function<void()> onReveal);

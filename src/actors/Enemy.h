@@ -14,7 +14,6 @@
 namespace Game {
 
 class AnimatorChoose;
-struct SaveMapObjData;
 
 // An enemy: one number that is at once the damage of its strike and the hits it can take.
 // It acts every second hero step along the distance field, eats coins and grows. Snakes are
@@ -42,6 +41,7 @@ public:
     void SetPos(int i, int j, int hp, Config::EnemyType type, int shield);
     void SetPosSnake(int i, int j, int hp, Config::EnemyType type, Enemy* next);
     void SetWithSaveData(const SaveMapObjData& e);
+    std::optional<SaveMapObjData> SaveEntry() const override;
     void MoveKeyDown(const Notification& n);
     void MovKeyDownNormal();
     void Attack(int dis) override;

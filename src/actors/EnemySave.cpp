@@ -20,4 +20,19 @@ void Enemy::SetWithSaveData(const SaveMapObjData& e) {
     StartRoutine(UpdateSeen(true, kRevealWait));
 }
 
+std::optional<SaveMapObjData> Enemy::SaveEntry() const {
+    SaveMapObjData e = EntryOf(Config::RoomType::Enemy, seen);
+    e.enemyHp = hp;
+    e.enemyInitHp = initHp;
+    e.enemyMaxHp = maxHp;
+    e.enemyShieldHp = shield;
+    e.enemyType = static_cast<int32_t>(type);
+    e.isMove = move;
+    const Enemy* next = snakeNext.Get();
+    // A segment restored this frame has not looked its link up yet; the key it still waits on
+    // is its link (-1 once looked up, or for an enemy that leads nothing).
+    e.nextId = next ? Config::CellKey(next->I, next->J) : nextId;
+    return e;
+}
+
 }  // namespace Game

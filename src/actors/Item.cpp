@@ -33,6 +33,12 @@ void Item::SetPos(int i, int j, Config::ItemType kind, bool isSeen) {
     PlaceUnderObjectRoot();
 }
 
+std::optional<SaveMapObjData> Item::SaveEntry() const {
+    SaveMapObjData e = EntryOf(Config::RoomType::Item, seen);
+    e.itemType = static_cast<int32_t>(type);
+    return e;
+}
+
 void Item::MoveKeyDown(const Notification& /*n*/) {
     if (beCollect) return;
     StartRoutine(UpdateSeen(true));

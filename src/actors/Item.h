@@ -23,6 +23,7 @@ public:
     engine::Routine UpdateSeen(bool imd);
     void UpdateBeCollect();
     void Collect(bool playAudio);
+    std::optional<SaveMapObjData> SaveEntry() const override;
 };
 
 }  // namespace Game

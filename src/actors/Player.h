@@ -61,6 +61,8 @@ public:
     void ReBorn();
     void NewLevel();
     void SaveBorn(const SaveData& data);
+    // The hero's numbers and items into a save, as SaveBorn reads them back.
+    void FillSaveData(SaveData& data) const;
     void MoveKeyDown(const Notification& n);
     void AttackKeyDown(const Notification& n);
     void LoseCoin(int atk);

@@ -24,4 +24,19 @@ void Player::SaveBorn(const SaveData& data) {
     PlayFromStart("playerb");
 }
 
+void Player::FillSaveData(SaveData& data) const {
+    data.pi = cur_x;
+    data.pj = cur_y;
+    data.gemNum = gemNum;
+    data.coinEachFloor = coinEachFloor;
+    data.oftenReds = oftenReds;
+    data.damage = damage;
+    data.hpMax = hpMax;
+    data.hp = hp;
+    data.sightRadius = sightRadius;
+    data.floor = floor;
+    data.enemyNum = enemyNum;
+    for (const auto& [name, held] : itemMap) data.itemMap.Set(name, held);
+}
+
 }  // namespace Game

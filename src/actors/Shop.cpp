@@ -66,6 +66,13 @@ void Shop::SetPos(int i, int j, ShopType st, int price, bool wasSeen) {
     if (seen) SetAni();
 }
 
+std::optional<SaveMapObjData> Shop::SaveEntry() const {
+    SaveMapObjData e = EntryOf(Config::RoomType::Shop, seen);
+    e.shopType = static_cast<int32_t>(shopType);
+    e.shopHp = hp;
+    return e;
+}
+
 void Shop::FindParts() {
     engine::Node* visual = Visual();
     ani = visual->GetComponent<AnimatorChoose>();

@@ -34,6 +34,7 @@ public:
     void SetAni();
     void Attack(int dis) override;
     void Dead(int dis);
+    std::optional<SaveMapObjData> SaveEntry() const override;
 
 private:
     void FindParts();

@@ -40,6 +40,10 @@ void Staircase::SetPos(int i, int j, bool isSeen) {
     ShowVisual(seen);
 }
 
+std::optional<SaveMapObjData> Staircase::SaveEntry() const {
+    return EntryOf(Config::RoomType::Stair, seen);
+}
+
 void Staircase::MoveKeyDown(const Notification& /*n*/) {
     StartRoutine(UpdateSeen(true));
     UpdateBeCollect();

@@ -19,6 +19,7 @@ public:
     engine::Routine UpdateSeen(bool imd);
     void UpdateBeCollect();
     void ADReward(const Notification& n);
+    std::optional<SaveMapObjData> SaveEntry() const override;
 };
 
 }  // namespace Game

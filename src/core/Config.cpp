@@ -153,6 +153,27 @@ std::string_view Config::ToString(E value) {
     return IsValid<E>(index) ? MemberNames<E>::names[static_cast<size_t>(index)] : "?";
 }
 
+char Config::CellChar(RoomType rt) {
+    switch (rt) {
+        case RoomType::Nothing:
+            return '#';
+        case RoomType::Ground:
+            return '.';
+        case RoomType::Coin:
+            return 'c';
+        case RoomType::Shop:
+            return 'S';
+        case RoomType::Stair:
+            return '>';
+        case RoomType::Enemy:
+            return 'e';
+        case RoomType::Item:
+            return 'i';
+        default:
+            return '?';
+    }
+}
+
 template std::string_view Config::ToString(Config::HELP_TYPE);
 template std::string_view Config::ToString(Config::Dir);
 template std::string_view Config::ToString(Config::ShopType);

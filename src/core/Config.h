@@ -52,6 +52,8 @@ public:
 
     static constexpr int32_t MAX_I = 64;
     static constexpr int32_t MAX_J = 64;
+    // The key of a cell in the object and tile tables, the save file and snake links.
+    static constexpr int32_t CellKey(int i, int j) { return j + i * MAX_J; }
     static constexpr int32_t CoinSpawn = 25;
     static constexpr int32_t CoinSpawnBonus = 3;
     static constexpr int32_t BeginOftenRed = 42;
@@ -92,6 +94,9 @@ public:
     // value outside the enumeration.
     template <class E>
     static std::string_view ToString(E value);
+    // One character per cell content, as the CLI draws a floor and test fixtures write one:
+    // '#' rock, '.' floor, 'c' coin, 'S' shop, '>' staircase, 'e' enemy, 'i' item; '?' else.
+    static char CellChar(RoomType rt);
     // Whether a number read from outside (the save file) is a member of E.
     template <class E>
     static bool IsValid(int32_t value);

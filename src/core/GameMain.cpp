@@ -4,7 +4,7 @@
 
 #include "dungeon/MapControler.h"
 #include "persist/PrefKeys.h"
-#include "persist/SaveData.h"
+#include "persist/SaveFile.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "presentation/AudioComponent.h"
@@ -80,11 +80,12 @@ void GameMain::CheckSave() {
 
 // A save is offered only when its file exists and its integrity check accepts it.
 bool GameMain::CanContinueSave() const {
-    return Services::Current().files.Exists(SaveData::SaveFilePath()) && SaveData::CheckSaveData();
+    const SaveFile saves = MapControler::Saves();
+    return saves.Exists() && saves.CheckSaveData();
 }
 
 void GameMain::SaveGame() {
-    SaveData::GenSaveData();
+    Map().GenSaveData();
 }
 
 void GameMain::LeaveRun() {

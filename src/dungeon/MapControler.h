@@ -11,6 +11,7 @@
 #include "core/Config.h"
 #include "core/NotificationCenter.h"
 #include "dungeon/Room.h"
+#include "persist/SaveMapObjData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Random.h"
@@ -22,7 +23,7 @@ class DungeonObjBase;
 class Ground;
 class Player;
 struct SaveData;
-struct SaveMapObjData;
+class SaveFile;
 
 // The owner of the current floor: what stands in every cell, the distance field towards the
 // hero, the tiles and the grid objects, the layout generator and the floor's random generator.
@@ -53,7 +54,7 @@ public:
 
     static MapControler* GetMapControler() { return mapIns; }
     static engine::Node* GetObjectRoot() { return objectRoot; }
-    static int32_t Key(int i, int j) { return j + i * Config::MAX_J; }
+    static int32_t Key(int i, int j) { return Config::CellKey(i, j); }
 
     void Awake() override;
     void Start() override;
@@ -93,6 +94,14 @@ public:
     // case a fresh first floor has been built instead.
     bool LoadSave();
     void InitMapWithSave(const SaveData& data);
+    // Saves the live run: the run's allowances, the hero, the counters, objects and tiles.
+    void GenSaveData() const;
+    SaveData SaveCurGameData() const;
+    // The save entry of the object standing for the cell's content; nothing when the table
+    // holds no object of that kind there (a tile, or nothing at all).
+    std::optional<SaveMapObjData> SaveEntryAt(int i, int j) const;
+    // The save file of the current services.
+    static SaveFile Saves();
     void ClearFloor();
     // Clears the floor and forgets it: no grid, no tables (leaving a run for the start screen).
     void LeaveFloor();
@@ -138,6 +147,8 @@ public:
 
 private:
     void RestoreObject(int i, int j, const SaveMapObjData& e);
+    // Every grid object's own entry, cell by cell, i outer and j inner.
+    void SaveObjects(SaveData& data) const;
     engine::Node& CreateUnderObjectRoot(const engine::Template& tmpl);
     // The bookkeeping of the floor being built, emptied before every build.
     void ResetFloorRecords();

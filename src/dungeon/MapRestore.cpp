@@ -10,6 +10,7 @@
 #include "dungeon/Ground.h"
 #include "dungeon/MapControler.h"
 #include "persist/SaveData.h"
+#include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
 
 namespace Game {
@@ -18,7 +19,7 @@ using RoomType = Config::RoomType;
 
 bool MapControler::LoadSave() {
     ClearFloor();
-    std::optional<SaveData> data = SaveData::GetSaveData();
+    std::optional<SaveData> data = Saves().GetSaveData();
     if (!data) {
         // The save could not be read back (the reader has logged why): a fresh run instead of
         // a broken floor.

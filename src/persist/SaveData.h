@@ -12,6 +12,7 @@ namespace Game {
 
 // A saved run: the hero's numbers, the run's advertisement allowances, the map's enemy counters
 // and every object and tile of the floor. The members are written to the file in this order.
+// The run controller, the hero and the map each fill their own part; SaveFile keeps it.
 struct SaveData {
     int32_t version = 10001;
     int32_t adFloorTimes = 0;
@@ -36,27 +37,12 @@ struct SaveData {
 
     bool operator==(const SaveData&) const = default;
 
-    // Saves the live run: digest to the preferences first, then the file.
-    static void GenSaveData();
-    // A fresh record filled from GameMain, Player and MapControler.
-    static SaveData SaveCurGameData();
-    // Whether the file's digest matches the stored one.
-    static bool CheckSaveData();
-    // Reads the save and consumes it: the file is deleted and the digest cleared whether or not
-    // the file could be read, so a damaged save is never offered again. Nothing when the file is
-    // missing, does not parse or holds values the game cannot place; the caller starts afresh.
-    static std::optional<SaveData> GetSaveData();
-
     // The compact, pure-ASCII JSON text of the record.
     std::string ToJson() const;
     // The record in a JSON text, checked for values the floor cannot hold; nothing when it does
     // not parse or check, with the reason in `why` when given.
     static std::optional<SaveData> Parse(const std::string& json, std::string* why);
 
-    // "<data folder>/savedata.json".
-    static std::string SaveFilePath();
-    // The digest of the text followed by the salt, as "saveKey" keeps it.
-    static std::string Digest(std::string_view json);
     // A cell's key text ("133" for (2, 5)), and back: the key number of a text in canonical
     // decimal form (no sign, no leading zeros) within the grid, else nothing.
     static std::string KeyText(int i, int j);

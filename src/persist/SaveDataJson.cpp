@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/Config.h"
-#include "dungeon/MapControler.h"
 #include "persist/SaveData.h"
 
 // The save record as JSON text: writing, reading and checking what was read.
@@ -307,7 +306,7 @@ std::string EntryProblem(const std::string& key, const SaveMapObjData& e) {
     const std::optional<int32_t> number = SaveData::KeyNumber(key);
     if (!number) return "not a cell key";
     const std::pair<bool, const char*> checks[] = {
-        {InGrid(e.I, e.J) && MapControler::Key(e.I, e.J) == *number, "I, J not the key's cell"},
+        {InGrid(e.I, e.J) && Config::CellKey(e.I, e.J) == *number, "I, J not the key's cell"},
         {Config::IsValid<RoomType>(e.type), "no such RoomType"},
         {Config::IsValid<Config::ShopType>(e.shopType), "no such ShopType"},
         {Config::IsValid<Config::EnemyType>(e.enemyType), "no such EnemyType"},
@@ -356,7 +355,7 @@ std::optional<SaveData> SaveData::Parse(const std::string& json, std::string* wh
 }
 
 std::string SaveData::KeyText(int i, int j) {
-    return std::to_string(MapControler::Key(i, j));
+    return std::to_string(Config::CellKey(i, j));
 }
 
 std::optional<int32_t> SaveData::KeyNumber(std::string_view text) {

@@ -12,7 +12,7 @@
 #include "dungeon/Ground.h"
 #include "dungeon/MapControler.h"
 #include "persist/PrefKeys.h"
-#include "persist/SaveData.h"
+#include "persist/SaveFile.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "support/TestWorld.h"
 
@@ -284,7 +284,7 @@ TEST(Continue, ABrokenSaveStartsAFreshRun) {
         std::string text = c.edit(device.SaveText());
         auto w = device.Launch();
         std::ofstream(device.folder / "savedata.json") << text;
-        device.prefs.SetString(Game::PrefKeys::saveKey, Game::SaveData::Digest(text));
+        device.prefs.SetString(Game::PrefKeys::saveKey, Game::MapControler::Saves().Digest(text));
         Continue(*w);
         EXPECT_TRUE(w->Log().Contains("存档损毁或版本不匹配"));
         EXPECT_EQ(w->Hero().floor, 1);

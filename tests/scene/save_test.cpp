@@ -16,6 +16,7 @@
 #include "persist/Md5.h"
 #include "persist/PrefKeys.h"
 #include "persist/SaveData.h"
+#include "persist/SaveFile.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -81,10 +82,10 @@ protected:
     }
 
     std::optional<std::string> FileText() {
-        return w.GetServices().files.Read(SaveData::SaveFilePath());
+        return w.GetServices().files.Read(Game::MapControler::Saves().SaveFilePath());
     }
     void WriteFile(const std::string& text) {
-        ASSERT_TRUE(w.GetServices().files.Write(SaveData::SaveFilePath(), text));
+        ASSERT_TRUE(w.GetServices().files.Write(Game::MapControler::Saves().SaveFilePath(), text));
     }
     std::string StoredKey() { return w.Prefs().GetString(Game::PrefKeys::saveKey, "absent"); }
 
@@ -125,7 +126,7 @@ TEST_F(SaveTest, WritesTheFloorInFileOrderAndStoresItsDigest) {
             }
     for (Game::Ground* tile : w.Map().groundList) tile->seen = (tile->I + tile->J) % 3;
 
-    SaveData::GenSaveData();
+    w.Map().GenSaveData();
 
     const std::string expected = Joined({
         R"({"version":10001,"adFloorTimes":0,"adAllTimes":3,"adRebornTimes":1,"pi":1,"pj":3,)",
@@ -166,7 +167,7 @@ TEST_F(SaveTest, WritesTheFloorInFileOrderAndStoresItsDigest) {
 
 TEST_F(SaveTest, AFloorWithoutObjectsWritesAnEmptyObjMapAndEveryTile) {
     w.LoadFloor({"H..", "..."}, 0, 0);
-    SaveData::GenSaveData();
+    w.Map().GenSaveData();
     const std::string text = FileText().value_or("");
     EXPECT_NE(text.find(R"("objMap":{},"groundMap":{"0":)"), std::string::npos) << text;
     const auto back = SaveData::Parse(text, nullptr);
@@ -184,7 +185,7 @@ TEST_F(SaveTest, ACellWithoutItsObjectIsLoggedAndLeftOut) {
         // The table still holds the tile of (5,7): no object of the kind stands there.
         w.Map().SetMapData(5, 7, type);
         w.Log().Clear();
-        const SaveData data = SaveData::SaveCurGameData();
+        const SaveData data = w.Map().SaveCurGameData();
         EXPECT_TRUE(w.Log().Contains(std::string("存档出错，找不到对象5=7=type:") + name)) << name;
         EXPECT_FALSE(data.objMap.Contains(SaveData::KeyText(5, 7))) << name;
         EXPECT_TRUE(data.objMap.Contains(SaveData::KeyText(2, 7))) << name;
@@ -194,42 +195,43 @@ TEST_F(SaveTest, ACellWithoutItsObjectIsLoggedAndLeftOut) {
 
 TEST_F(SaveTest, OneChangedCharacterFailsTheCheckUntilItIsRestored) {
     w.LoadFloor({"H.c", ".e."}, 2, 2);
-    SaveData::GenSaveData();
+    w.Map().GenSaveData();
     const std::string good = FileText().value_or("");
-    EXPECT_TRUE(SaveData::CheckSaveData());
+    EXPECT_TRUE(Game::MapControler::Saves().CheckSaveData());
 
     std::string edited = good;
     edited[good.find("\"hp\":") + 5] ^= 1;  // one digit of the purse
     WriteFile(edited);
     w.Log().Clear();
-    EXPECT_FALSE(SaveData::CheckSaveData());
+    EXPECT_FALSE(Game::MapControler::Saves().CheckSaveData());
     EXPECT_TRUE(w.Log().Contains(kDamaged));
 
     WriteFile(good);
-    EXPECT_TRUE(SaveData::CheckSaveData());
+    EXPECT_TRUE(Game::MapControler::Saves().CheckSaveData());
     // The file stays where it is until the next save or continue.
     EXPECT_EQ(FileText(), good);
 
     w.Prefs().DeleteKey(Game::PrefKeys::saveKey);
-    EXPECT_FALSE(SaveData::CheckSaveData()) << "a missing key reads as \"default\"";
+    EXPECT_FALSE(Game::MapControler::Saves().CheckSaveData())
+        << "a missing key reads as \"default\"";
 }
 
 TEST_F(SaveTest, GetSaveDataConsumesFileAndKeyAndGivesTheRecordBack) {
     w.LoadFloor({"H.c>", "i.S.", ".3.."}, 10, 20);
     w.Hero().itemMap = {{"Magnet", true}};
-    SaveData::GenSaveData();
-    const SaveData saved = SaveData::SaveCurGameData();
+    w.Map().GenSaveData();
+    const SaveData saved = w.Map().SaveCurGameData();
     ASSERT_EQ(saved.objMap.Size(), 5u);
 
-    const std::optional<SaveData> back = SaveData::GetSaveData();
+    const std::optional<SaveData> back = Game::MapControler::Saves().GetSaveData();
     ASSERT_TRUE(back);
     EXPECT_TRUE(*back == saved);
-    EXPECT_FALSE(w.GetServices().files.Exists(SaveData::SaveFilePath()));
+    EXPECT_FALSE(w.GetServices().files.Exists(Game::MapControler::Saves().SaveFilePath()));
     EXPECT_EQ(StoredKey(), "");
-    EXPECT_FALSE(SaveData::CheckSaveData());
+    EXPECT_FALSE(Game::MapControler::Saves().CheckSaveData());
 
     w.Log().Clear();
-    EXPECT_FALSE(SaveData::GetSaveData());
+    EXPECT_FALSE(Game::MapControler::Saves().GetSaveData());
     EXPECT_TRUE(w.Log().Contains(kDamaged));
 }
 
@@ -287,13 +289,13 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         ASSERT_NE(at, std::string::npos);
         text.replace(at, c.from.size(), c.to);
         WriteFile(text);
-        w.Prefs().SetString(Game::PrefKeys::saveKey, SaveData::Digest(text));
-        ASSERT_TRUE(SaveData::CheckSaveData());
+        w.Prefs().SetString(Game::PrefKeys::saveKey, Game::MapControler::Saves().Digest(text));
+        ASSERT_TRUE(Game::MapControler::Saves().CheckSaveData());
         w.Log().Clear();
 
-        EXPECT_FALSE(SaveData::GetSaveData());
+        EXPECT_FALSE(Game::MapControler::Saves().GetSaveData());
         EXPECT_EQ(w.Log().Count(kDamaged), 1);
-        EXPECT_FALSE(w.GetServices().files.Exists(SaveData::SaveFilePath()));
+        EXPECT_FALSE(w.GetServices().files.Exists(Game::MapControler::Saves().SaveFilePath()));
         EXPECT_EQ(StoredKey(), "");
     }
 }

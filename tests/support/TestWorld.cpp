@@ -190,32 +190,7 @@ std::vector<std::string> TestWorld::Ascii(int i0, int j0, int width, int height)
                 line += 'H';
                 continue;
             }
-            switch (map.GetRoomType(i, j)) {
-                case RT::Nothing:
-                    line += '#';
-                    break;
-                case RT::Ground:
-                    line += '.';
-                    break;
-                case RT::Coin:
-                    line += 'c';
-                    break;
-                case RT::Shop:
-                    line += 'S';
-                    break;
-                case RT::Stair:
-                    line += '>';
-                    break;
-                case RT::Enemy:
-                    line += 'e';
-                    break;
-                case RT::Item:
-                    line += 'i';
-                    break;
-                default:
-                    line += '?';
-                    break;
-            }
+            line += Config::CellChar(map.GetRoomType(i, j));
         }
         out.push_back(line);
     }

@@ -1,0 +1,73 @@
+#include <optional>
+#include <string>
+
+#include "actors/DungeonObjBase.h"
+#include "actors/Player.h"
+#include "core/GameMain.h"
+#include "core/Services.h"
+#include "dungeon/Ground.h"
+#include "dungeon/MapControler.h"
+#include "persist/SaveData.h"
+#include "persist/SaveFile.h"
+#include "platform/engine/Log.h"
+
+namespace Game {
+
+using RoomType = Config::RoomType;
+
+SaveFile MapControler::Saves() {
+    Services& services = Services::Current();
+    return SaveFile(services.prefs, services.files, services.settings.dataFolder,
+                    services.settings.saveSalt);
+}
+
+void MapControler::GenSaveData() const {
+    Saves().Write(SaveCurGameData());
+}
+
+SaveData MapControler::SaveCurGameData() const {
+    SaveData data;
+    if (const GameMain* game = GameMain::GetGameMain()) {
+        data.adFloorTimes = game->adFloorTimes;
+        data.adAllTimes = game->adAllTimes;
+        data.adRebornTimes = game->adRebornTimes;
+    }
+    if (const Player* hero = Player::GetPlayer()) hero->FillSaveData(data);
+    data.curEnemyLastCount = curEnemyLastCount;
+    data.addEnemyCount = addEnemyCount;
+    SaveObjects(data);
+    for (const Ground* tile : groundList)
+        if (tile) data.groundMap.Set(SaveData::KeyText(tile->I, tile->J), tile->seen);
+    return data;
+}
+
+std::optional<SaveMapObjData> MapControler::SaveEntryAt(int i, int j) const {
+    const DungeonObjBase* obj = GetObjectFromMap(i, j);
+    std::optional<SaveMapObjData> entry = obj ? obj->SaveEntry() : std::nullopt;
+    if (entry && entry->type == static_cast<int32_t>(GetRoomType(i, j))) return entry;
+    return std::nullopt;
+}
+
+void MapControler::SaveObjects(SaveData& data) const {
+    // Before the first floor there is no grid to save.
+    if (MAP.empty()) return;
+    for (int i = 0; i < MAX_I; ++i) {
+        for (int j = 0; j < MAX_J; ++j) {
+            const RoomType type = GetRoomType(i, j);
+            if (static_cast<int32_t>(type) < static_cast<int32_t>(RoomType::Coin)) continue;
+            std::optional<SaveMapObjData> entry = SaveEntryAt(i, j);
+            if (!entry) {
+                engine::Log::Write("存档出错，找不到对象" + std::to_string(i) + "=" +
+                                   std::to_string(j) +
+                                   "=type:" + std::string(Config::ToString(type)));
+                continue;
+            }
+            // The cell's own coordinates: the restore places an entry at its key's cell.
+            entry->I = i;
+            entry->J = j;
+            data.objMap.Set(SaveData::KeyText(i, j), *entry);
+        }
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,63 @@
+#include "persist/SaveFile.h"
+
+#include <utility>
+
+#include "persist/Md5.h"
+#include "persist/PrefKeys.h"
+#include "platform/engine/Log.h"
+
+namespace Game {
+
+namespace {
+constexpr const char* kDamagedSave = "存档损毁或版本不匹配";
+}
+
+SaveFile::SaveFile(platform::Preferences& prefs, platform::FileStore& files, std::string dataFolder,
+                   std::string salt)
+    : prefs_(prefs), files_(files), dataFolder_(std::move(dataFolder)), salt_(std::move(salt)) {}
+
+void SaveFile::Write(const SaveData& data) {
+    const std::string json = data.ToJson();
+    prefs_.SetString(PrefKeys::saveKey, Digest(json));
+    files_.Write(SaveFilePath(), json);
+}
+
+bool SaveFile::Exists() const {
+    return files_.Exists(SaveFilePath());
+}
+
+bool SaveFile::CheckSaveData() const {
+    const std::optional<std::string> text = files_.Read(SaveFilePath());
+    const std::string stored = prefs_.GetString(PrefKeys::saveKey, PrefKeys::saveKeyDefault);
+    // An empty digest (no MD5 to be had) must not match the empty key of a consumed save.
+    if (text) {
+        const std::string digest = Digest(*text);
+        if (!digest.empty() && digest == stored) return true;
+    }
+    engine::Log::Write(kDamagedSave);
+    return false;
+}
+
+std::optional<SaveData> SaveFile::GetSaveData() {
+    const std::optional<std::string> text = files_.Read(SaveFilePath());
+    // A save is continued once; one that cannot be continued is dropped the same way, so it is
+    // not offered again on every launch.
+    prefs_.SetString(PrefKeys::saveKey, "");
+    files_.Delete(SaveFilePath());
+    std::string why = "no save file";
+    std::optional<SaveData> data = text ? SaveData::Parse(*text, &why) : std::nullopt;
+    if (!data) engine::Log::Write(std::string(kDamagedSave) + ": " + why);
+    return data;
+}
+
+std::string SaveFile::SaveFilePath() const {
+    return dataFolder_ + "/savedata.json";
+}
+
+std::string SaveFile::Digest(std::string_view json) const {
+    std::string salted(json);
+    salted += salt_;
+    return Md5::DashedHex(salted);
+}
+
+}  // namespace Game
