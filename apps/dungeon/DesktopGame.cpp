@@ -62,6 +62,7 @@ DesktopGame::DesktopGame(const AppSettings& settings)
     Game::BuildScene(*scene_, *services_);
     if (const engine::Node* node = scene_->FindByName("FPSDisplay"))
         fps_ = node->GetComponent<Game::FPSDisplay>();
+    rankList_ = scene_->FindByName("rankListPanel");
     menu_ = std::make_unique<PauseMenu>(*scene_, [this] { running_ = false; });
     if (settings.Scripted()) {
         const int fps = kDefaultFrameRate;
@@ -242,7 +243,9 @@ void DesktopGame::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     }
     const std::optional<engine::KeyCode> code = platform::sdl::EngineKey(key.keysym.sym);
     if (!code) return;
-    if (down && *code == engine::KeyCode::Escape) SetPaused(!menu_->IsOpen());
+    // Escape closes the open leaderboard list, and pauses the game anywhere else.
+    const bool listOpen = rankList_ && rankList_->ActiveInHierarchy() && !menu_->IsOpen();
+    if (down && *code == engine::KeyCode::Escape && !listOpen) SetPaused(!menu_->IsOpen());
     // F3 reaches the game, whose frame-time display turns itself on and off.
     if (down && *code == engine::KeyCode::F3) RefreshStats();
     if (down && *code == engine::KeyCode::F11) window_.ToggleFullscreen();

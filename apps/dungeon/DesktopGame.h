@@ -92,7 +92,8 @@ private:
     int64_t frames_ = 0;
     bool running_ = true;
     std::vector<std::string> statsLines_;
-    const Game::FPSDisplay* fps_ = nullptr;  // the game's frame-time display
+    const Game::FPSDisplay* fps_ = nullptr;   // the game's frame-time display
+    const engine::Node* rankList_ = nullptr;  // the leaderboard list, which takes Escape
     bool redraw_ = true;
     bool still_ = false;         // the last picture built was the one on screen already
     bool inputPending_ = false;  // the player acted since the last picture

@@ -21,7 +21,10 @@ struct Settings {
     std::string dataFolder;                // per-application data folder, without trailing slash
     std::string saveSalt = "dUnGe0n-S4l";  // mixed into the save file's digest
     platform::BackendConfig backend;
-    std::string signUpPassword = "000000";
+    // The password of the account the game signs up; empty (the default) lets the back-end
+    // client give each install a random one of its own, so that nobody who knows a player's
+    // name can sign in as them.
+    std::string signUpPassword;
     // The advertising account: an application id per platform (a lowercase letter and 13
     // lowercase hex digits) and one key (32 lowercase hex digits).
     std::string adAppIdAndroid = "a5f0c1d2e3b4a6";

@@ -9,7 +9,6 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
-#include "platform/engine/InputField.h"
 #include "platform/engine/RectTransform.h"
 #include "presentation/AnimatorChoose.h"
 #include "presentation/AnyThingSDK.h"
@@ -17,6 +16,7 @@
 #include "presentation/GuidManager.h"
 #include "scene/AdScene.h"
 #include "scene/FitWidth.h"
+#include "scene/OnlineScene.h"
 #include "scene/PresentationScene.h"
 #include "scene/Templates.h"
 #include "scene/TextMirror.h"
@@ -242,15 +242,8 @@ void BuildDialogs(Node& canvas, GameMain& game) {
         game.ReStart();
     });
 
-    Node& login = Screen(canvas, "loginPanel");
-    game.loginPanel = &login;
-    ui::Label(login, "prompt", "给你的冒险者起个名字", 56, {0.5f, 0.5f}, {0, 300}, {960, 100});
-    Node& field = ui::Element(login, "input", {0.5f, 0.5f}, {0, 140}, {760, 120});
-    ui::Fill(field, pal::kBar, "field");
-    field.AddComponent<engine::InputField>().placeholder = "名字";
-    ui::Label(login, "errorText", "", 40, {0.5f, 0.5f}, {0, 20}, {900, 80}).color =
-        engine::Color{1, 0.45f, 0.4f, 1};
-    ui::MakeButton(login, "SignUpButton", "注册", {0.5f, 0.5f}, {0, -140}, {420, 130}, {});
+    BuildLoginPanel(Screen(canvas, "loginPanel"), game);
+    BuildRankList(Screen(canvas, "rankListPanel"), game);
 }
 
 void BuildLoadingCover(Node& canvas, GameMain& game) {
@@ -272,6 +265,7 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     scene.Cosmetic() = engine::Rng(services.clock.Now().Ticks() ^ seed, 0x2545f4914f6cdd1dULL);
 
     SceneRefs refs;
+    scene.CreateNode("BackendAnswers").AddComponent<BackendAnswers>();
     // Objects whose subscriptions must come first, in this order.
     Node& gameNode = scene.CreateNode("GameMain");
     refs.game = &gameNode.AddComponent<GameMain>();

@@ -30,12 +30,25 @@ public:
     Error saveError;
     Error statisticsError;
     std::optional<platform::BackendUser> currentUser;
+    // Sign-ups answer in turn with these errors; once they run out a sign-up succeeds and the
+    // new user becomes the current one.
+    std::vector<platform::BackendError> signUpErrors;
+    Error leaderboardError;
+    Error aroundMeError;
+    std::vector<platform::LeaderboardEntry> leaderboard;
+    std::vector<platform::LeaderboardEntry> aroundMe;
 
     // What was asked.
     std::vector<platform::BackendConfig> initialized;
     int currentUserCalls = 0;
     std::vector<SavedObject> saved;
     std::vector<StatisticsUpdate> statistics;
+    struct SignUpRequest {
+        std::string username, password;
+    };
+    std::vector<SignUpRequest> signUps;
+    std::vector<platform::LeaderboardQuery> leaderboardQueries;
+    std::vector<platform::LeaderboardQuery> aroundMeQueries;
 
     static platform::BackendError Fail(std::string message = "unreachable") {
         return {503, std::move(message)};
@@ -54,18 +67,26 @@ public:
         saved.push_back({className, fields});
         done(saveError);
     }
-    void SignUp(const std::string&, const std::string&, Done done) override { done(Fail()); }
+    void SignUp(const std::string& username, const std::string& password, Done done) override {
+        signUps.push_back({username, password});
+        if (signUps.size() <= signUpErrors.size()) return done(signUpErrors[signUps.size() - 1]);
+        currentUser = platform::BackendUser{"id-" + username, username};
+        done(std::nullopt);
+    }
     void UpdateStatistics(const platform::BackendUser& user,
                           const std::map<std::string, double>& values, bool overwrite,
                           Done done) override {
         statistics.push_back({user, values, overwrite});
         done(statisticsError);
     }
-    void LeaderboardResults(const platform::LeaderboardQuery&, EntriesDone done) override {
-        done(Fail(), {});
+    void LeaderboardResults(const platform::LeaderboardQuery& query, EntriesDone done) override {
+        leaderboardQueries.push_back(query);
+        done(leaderboardError,
+             leaderboardError ? std::vector<platform::LeaderboardEntry>{} : leaderboard);
     }
-    void LeaderboardAroundUser(const platform::LeaderboardQuery&, EntriesDone done) override {
-        done(Fail(), {});
+    void LeaderboardAroundUser(const platform::LeaderboardQuery& query, EntriesDone done) override {
+        aroundMeQueries.push_back(query);
+        done(aroundMeError, aroundMeError ? std::vector<platform::LeaderboardEntry>{} : aroundMe);
     }
 
     std::vector<SavedObject> SavedOf(const std::string& className) const {

@@ -18,6 +18,8 @@ enum class KeyCode {
     R,
     Escape,
     Return,
+    PageUp,
+    PageDown,
     F3,
     F11,
 };

@@ -22,6 +22,10 @@ std::optional<engine::KeyCode> EngineKey(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return KeyCode::Return;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
         case SDLK_F3:
             return KeyCode::F3;
         case SDLK_F11:

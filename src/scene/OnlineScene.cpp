@@ -1,0 +1,161 @@
+#include "scene/OnlineScene.h"
+
+#include <functional>
+#include <utility>
+
+#include "core/GameMain.h"
+#include "online/ListItem.h"
+#include "online/Login.h"
+#include "online/ScrollList.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ScrollView.h"
+#include "scene/UiKit.h"
+
+namespace Game {
+namespace {
+
+using engine::Node;
+namespace pal = ui::palette;
+
+constexpr float kRowHeight = 110;
+constexpr int kRowFont = 40;
+
+// The three columns every row shares, the header, the rows and the player's own row alike.
+struct Column {
+    const char* name;
+    float x, width;
+    engine::TextAlign align;
+};
+constexpr Column kColumns[] = {{"rank", 40, 160, engine::TextAlign::MiddleCenter},
+                               {"name", 220, 580, engine::TextAlign::MiddleLeft},
+                               {"score", 820, 220, engine::TextAlign::MiddleRight}};
+
+engine::Text& Cell(Node& row, const Column& c, const std::string& text, int fontSize) {
+    return ui::Label(row, c.name, text, fontSize, {0, 0.5f}, {c.x + c.width / 2, 0},
+                     {c.width, kRowHeight}, c.align);
+}
+
+// One row of the list; its place is set by the list's layout below.
+void RowTemplate(Node& root) {
+    root.SetName("ListItem");
+    root.AddComponent<engine::RectTransform>().Place({0.5f, 1}, {0, 0}, {1080, kRowHeight},
+                                                     {0.5f, 1});
+    auto& item = root.AddComponent<ListItem>();
+    item.textRank = &Cell(root, kColumns[0], "", kRowFont);
+    item.textName = &Cell(root, kColumns[1], "", kRowFont);
+    item.textScore = &Cell(root, kColumns[2], "", kRowFont);
+    item.textRank->color = pal::kGold;
+}
+
+// The list's keys while it is open: the arrows scroll by a row, Page Up and Page Down by what
+// the view shows, Escape closes it.
+class ListKeys : public engine::Component {
+public:
+    engine::ScrollView* scroll = nullptr;
+    float viewHeight = 0;
+    std::function<void()> close;
+
+    void Update() override {
+        using engine::KeyCode;
+        const engine::Input& in = GetScene().GetInput();
+        if (in.GetKeyDown(KeyCode::Escape)) return close();
+        const float page = viewHeight - kRowHeight;
+        const std::pair<KeyCode, float> moves[] = {{KeyCode::UpArrow, -kRowHeight},
+                                                   {KeyCode::DownArrow, kRowHeight},
+                                                   {KeyCode::PageUp, -page},
+                                                   {KeyCode::PageDown, page}};
+        for (const auto& [key, delta] : moves)
+            if (in.GetKeyDown(key)) scroll->ScrollBy(delta, viewHeight);
+    }
+};
+
+// Stacks the rows from the top, one row height apart, however many the list holds.
+class RowStack : public engine::Component {
+public:
+    engine::ScrollView* scroll = nullptr;
+    float viewHeight = 0;
+
+    void LateUpdate() override {
+        Node& content = GetNode();
+        for (int i = 0; i < content.ChildCount(); ++i)
+            if (auto* rt = content.Child(i)->GetComponent<engine::RectTransform>())
+                rt->anchoredPosition = {0, -kRowHeight * static_cast<float>(i)};
+        // A shorter answer never leaves the view scrolled past its last row.
+        scroll->ScrollBy(0, viewHeight);
+    }
+};
+
+}  // namespace
+
+void BackendAnswers::Update() {
+    Services::Current().backend.DeliverAnswers();
+}
+
+void BuildLoginPanel(Node& panel, GameMain& game) {
+    game.loginPanel = &panel;
+    auto& login = panel.AddComponent<Login>();
+    ui::Label(panel, "prompt", "给你的冒险者起个名字", 56, {0.5f, 0.5f}, {0, 300}, {960, 100});
+    Node& field = ui::Element(panel, "input", {0.5f, 0.5f}, {0, 140}, {760, 120});
+    ui::Fill(field, pal::kBar, "field");
+    login.input = &field.AddComponent<engine::InputField>();
+    login.input->placeholder = "名字";
+    // The service takes names of up to 20 characters; a few more may be typed to see its answer.
+    login.input->maxLength = 24;
+    login.errorText = &ui::Label(panel, "errorText", "", 40, {0.5f, 0.5f}, {0, 20}, {900, 80});
+    login.errorText->color = engine::Color{1, 0.45f, 0.4f, 1};
+    ui::MakeButton(panel, "SignUpButton", "注册", {0.5f, 0.5f}, {0, -140}, {420, 130},
+                   [&game, &login] {
+                       game.ButtonSelSound();
+                       login.SignUp();
+                   });
+}
+
+void BuildRankList(Node& panel, GameMain& game) {
+    auto& list = panel.AddComponent<ScrollList>();
+    auto& title = ui::Label(panel, "title", "排行榜", 80, {0.5f, 1}, {0, -140}, {900, 120});
+    title.color = pal::kGold;
+    title.bold = true;
+    Node& header = ui::Element(panel, "header", {0.5f, 1}, {0, -270}, {1080, kRowHeight});
+    const char* headings[] = {"排名", "玩家", "分数"};
+    for (int c = 0; c < 3; ++c) Cell(header, kColumns[c], headings[c], 36).color = pal::kGold;
+
+    // Ten rows and a half show at a time, so a cut row tells that the list goes on.
+    const float top = 330, bottom = 420;
+    const float viewHeight = 1920 - top - bottom;
+    Node& view = ui::Element(panel, "view", {0.5f, 1}, {0, -top}, {1080, viewHeight}, {0.5f, 1});
+    ui::Fill(view, pal::kBar);
+    Node& content = ui::Element(view, "content", {0.5f, 1}, {0, 0}, {1080, viewHeight}, {0.5f, 1});
+    auto& scroll = view.AddComponent<engine::ScrollView>();
+    scroll.content = &content;
+    scroll.rowHeight = kRowHeight;
+    auto& stack = content.AddComponent<RowStack>();
+    stack.scroll = &scroll;
+    stack.viewHeight = viewHeight;
+    list.content = &content;
+    list.itemPrefab = RowTemplate;
+
+    // The player's own place, whether or not it is among the rows above.
+    Node& own =
+        ui::Element(panel, "ownRow", {0.5f, 0}, {0, bottom - 30}, {1080, kRowHeight}, {0.5f, 1});
+    ui::Fill(own, pal::kPanel);
+    list.mRank = &Cell(own, kColumns[0], "-", kRowFont);
+    list.mRank->color = pal::kGold;
+    list.mName = &Cell(own, kColumns[1], "还没有成绩", kRowFont);
+    list.mScore = &Cell(own, kColumns[2], "-", kRowFont);
+
+    auto close = [&game, &panel] {
+        game.ButtonSelSound();
+        panel.SetActive(false);
+    };
+    ui::MakeButton(panel, "CloseRankButton", "关闭", {0.5f, 0}, {0, 160}, {360, 110}, close);
+    auto& keys = panel.AddComponent<ListKeys>();
+    keys.scroll = &scroll;
+    keys.viewHeight = viewHeight;
+    keys.close = close;
+    if (game.buttonRankList) game.buttonRankList->AddListener([&panel] { panel.SetActive(true); });
+}
+
+}  // namespace Game
