@@ -63,12 +63,17 @@ void Session::StartRun() {
 }
 
 void Session::WatchAdvertisement() {
-    for (int n = FramesFor(10); n > 0 && !game_->Shown("HouseAdPanel"); --n) Frame();
-    for (int n = FramesFor(60); n > 0 && game_->Shown("HouseAdPanel"); --n) Frame();
+    using Game::KeyScript;
+    for (int n = FramesFor(KeyScript::kAdOpenSeconds); n > 0 && !game_->Shown(KeyScript::kAdPanel);
+         --n)
+        Frame();
+    for (int n = FramesFor(KeyScript::kAdPlaySeconds); n > 0 && game_->Shown(KeyScript::kAdPanel);
+         --n)
+        Frame();
 }
 
 bool Session::IsKey(char key) {
-    return std::string_view("LRUDlrud.SAWGNT").find(key) != std::string_view::npos;
+    return Game::KeyScript::IsValid(std::string(1, key));
 }
 
 void Session::Descend() {
@@ -80,41 +85,25 @@ void Session::Descend() {
 }
 
 void Session::PressKey(char key) {
-    if (Game::KeyScript::IsValid(std::string(1, key))) {
+    using Step = Game::KeyScript::ControlStep;
+    const std::vector<Step>& control = Game::KeyScript::ControlOf(key);
+    if (control.empty()) {
         Game::KeyScript script(std::string(1, key), FramesFor(options_.keyInterval), FramesFor(60));
-        engine::Input& in = game_->GetScene().GetInput();
-        while (script.Feed(in, InTransition())) Frame();
+        while (script.Feed(game_->GetScene(), InTransition())) Frame();
         return;
     }
-    switch (key) {
-        case 'S':
-            game_->Click("SaveButton");
-            break;
-        case 'G':
-            game_->Click("GiveUpButton");
-            break;
-        case 'N':
-            game_->Click("RestartButton");
-            break;
-        case 'T':
-            game_->Click("CloseGuidButton");
-            break;
-        case 'A':
-            game_->Click("AdButton");  // opens the floor-bonus panel...
-            Frame();
-            game_->Click("ShowAdButton");  // ...whose button asks for the advertisement
-            Frame();
-            WatchAdvertisement();
-            game_->Click("RewardOkButton");
-            game_->Click("CloseAdCanvasButton");
-            break;
-        case 'W':
-            game_->Click("RebornWatchButton");
-            Frame();
-            WatchAdvertisement();
-            break;
-        default:
-            break;
+    for (const Step& step : control) {
+        switch (step.kind) {
+            case Step::Kind::Click:
+                game_->Click(step.node);
+                break;
+            case Step::Kind::Frame:
+                Frame();
+                break;
+            case Step::Kind::WatchAd:
+                WatchAdvertisement();
+                break;
+        }
     }
     for (int n = FramesFor(options_.keyInterval); n > 0; --n) Frame();
     if (InTransition()) WaitTransition();

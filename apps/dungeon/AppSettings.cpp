@@ -86,7 +86,8 @@ std::string ApplyKeyInterval(AppSettings& s, const std::string& v) {
 }
 
 std::string ApplyKeys(AppSettings& s, const std::string& v) {
-    if (!Game::KeyScript::IsValid(v)) return "only the letters L R U D l r u d and '.': " + v;
+    if (!Game::KeyScript::IsValid(v))
+        return "only the letters L R U D l r u d S A W G N T and '.': " + v;
     s.keys = v;
     return {};
 }
@@ -150,9 +151,24 @@ const std::vector<Option>& Options() {
         {"--ad-placements-ios", "DUNGEON_AD_PLACEMENTS_IOS", "adPlacementsIos", "ID,ID",
          "the two rewarded-video placements, iOS", Placements(&AppSettings::adPlacementsIos)},
         {"--keys", nullptr, nullptr, "SCRIPT",
-         "scripted mode: keys to play (L R U D walk, l r u d throw, . wait)", ApplyKeys},
+         "scripted mode: keys to play (L R U D walk, l r u d throw, . wait,\n"
+         "                                S save, A floor-bonus ad, W revive ad, G give up,\n"
+         "                                N restart, T close the tip)",
+         ApplyKeys},
         {"--frames", nullptr, nullptr, "K", "scripted mode: frames to run before quitting",
          ApplyFrames},
+        {"--continue", nullptr, nullptr, nullptr,
+         "scripted mode: continue the saved run when one is offered",
+         [](AppSettings& s, const std::string&) {
+             s.saveOffer = 1;
+             return std::string();
+         }},
+        {"--new-run", nullptr, nullptr, nullptr,
+         "scripted mode: start a new run when a saved one is offered",
+         [](AppSettings& s, const std::string&) {
+             s.saveOffer = -1;
+             return std::string();
+         }},
         {"--screenshot", nullptr, nullptr, "FILE", "scripted mode: PNG of the last frame",
          [](AppSettings& s, const std::string& v) {
              s.screenshot = v;

@@ -25,6 +25,9 @@ struct AppSettings {
     std::string keys;
     int frames = 0;
     std::string screenshot;
+    // How the script answers the offer to continue a saved run: 0 leaves it on screen,
+    // 1 continues, -1 starts a new run.
+    int saveOffer = 0;
 
     bool Scripted() const { return frames > 0; }
 };

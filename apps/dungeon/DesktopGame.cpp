@@ -68,7 +68,10 @@ DesktopGame::DesktopGame(const AppSettings& settings)
         const int fps = kDefaultFrameRate;
         script_.emplace(settings.keys,
                         std::max(1, static_cast<int>(std::lround(settings.keyInterval * fps))),
-                        60 * fps, settings.frames);
+                        60 * fps, settings.frames,
+                        settings.saveOffer > 0   ? ScriptedRun::SaveOffer::Continue
+                        : settings.saveOffer < 0 ? ScriptedRun::SaveOffer::NewRun
+                                                 : ScriptedRun::SaveOffer::Ask);
     }
     UpdatePointScale();
 }

@@ -9,14 +9,15 @@
 
 namespace desktop {
 ScriptedRun::ScriptedRun(std::string keys, int framesPerKey, int maxTransitionFrames,
-                         int64_t frames)
+                         int64_t frames, SaveOffer offer)
     : script_(std::move(keys), framesPerKey, maxTransitionFrames),
       maxTransitionFrames_(maxTransitionFrames),
-      frames_(frames) {}
+      frames_(frames),
+      offer_(offer) {}
 
-bool ScriptedRun::ClickStart(engine::Scene& scene, platform::sdl::PointerRouter& pointer,
-                             SDL_Point window) {
-    engine::Node* button = scene.FindByName("StartButton");
+bool ScriptedRun::ClickAt(engine::Scene& scene, const char* name,
+                          platform::sdl::PointerRouter& pointer, SDL_Point window) {
+    engine::Node* button = scene.FindByName(name);
     if (!button || !button->ActiveInHierarchy()) return false;
     std::optional<platform::sdl::UiBox> box = platform::sdl::UiBox::Of(*button);
     engine::Node* canvasNode = button;
@@ -38,16 +39,24 @@ void ScriptedRun::BeforeFrame(engine::Scene& scene, platform::sdl::PointerRouter
     const Game::GameMain* game = Game::GameMain::GetGameMain();
     switch (phase_) {
         case Phase::AtStartScreen:
-            if (ClickStart(scene, pointer, window)) phase_ = Phase::Starting;
+            if (ClickAt(scene, "StartButton", pointer, window)) phase_ = Phase::Starting;
             return;
         case Phase::Starting:
+            if (!answered_ && offer_ != SaveOffer::Ask) {
+                const char* answer =
+                    offer_ == SaveOffer::Continue ? "ContinueButton" : "NewRunButton";
+                if (ClickAt(scene, answer, pointer, window)) {
+                    answered_ = true;
+                    return;
+                }
+            }
             // The click lands in the frame after it was made; from then on the cover is up.
             if (game && Game::KeyScript::InTransition(*game) && ++waited_ < maxTransitionFrames_)
                 return;
             phase_ = Phase::Playing;
             [[fallthrough]];
         case Phase::Playing:
-            script_.Feed(scene.GetInput(), game && Game::KeyScript::InTransition(*game));
+            script_.Feed(scene, game && Game::KeyScript::InTransition(*game));
             return;
     }
 }

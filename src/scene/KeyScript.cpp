@@ -36,8 +36,45 @@ bool IsThrow(char key) {
 
 }  // namespace
 
+const std::vector<KeyScript::ControlStep>& KeyScript::ControlOf(char key) {
+    using K = ControlStep::Kind;
+    static const std::vector<ControlStep> none;
+    static const std::vector<ControlStep> save{{K::Click, "SaveButton"}};
+    static const std::vector<ControlStep> giveUp{{K::Click, "GiveUpButton"}};
+    static const std::vector<ControlStep> restart{{K::Click, "RestartButton"}};
+    static const std::vector<ControlStep> closeTip{{K::Click, "CloseGuidButton"}};
+    // The HUD's button opens the floor-bonus panel, whose own button asks for the
+    // advertisement; once it has played, the reward note and the panel are closed.
+    static const std::vector<ControlStep> floorBonus{{K::Click, "AdButton"},
+                                                     {K::Frame},
+                                                     {K::Click, "ShowAdButton"},
+                                                     {K::Frame},
+                                                     {K::WatchAd},
+                                                     {K::Click, "RewardOkButton"},
+                                                     {K::Click, "CloseAdCanvasButton"}};
+    static const std::vector<ControlStep> revive{
+        {K::Click, "RebornWatchButton"}, {K::Frame}, {K::WatchAd}};
+    switch (key) {
+        case 'S':
+            return save;
+        case 'G':
+            return giveUp;
+        case 'N':
+            return restart;
+        case 'T':
+            return closeTip;
+        case 'A':
+            return floorBonus;
+        case 'W':
+            return revive;
+        default:
+            return none;
+    }
+}
+
 bool KeyScript::IsValid(const std::string& keys) {
-    return std::all_of(keys.begin(), keys.end(), [](char c) { return c == '.' || ArrowOf(c); });
+    return std::all_of(keys.begin(), keys.end(),
+                       [](char c) { return c == '.' || ArrowOf(c) || !ControlOf(c).empty(); });
 }
 
 bool KeyScript::InTransition(const GameMain& g) {
@@ -69,11 +106,55 @@ void KeyScript::Press(engine::Input& input, char key, int frame) {
     if (IsThrow(key)) release_.push_back(KeyCode::Space);
 }
 
-bool KeyScript::Feed(engine::Input& input, bool inTransition) {
+bool KeyScript::Control(engine::Scene& scene, const std::vector<ControlStep>& steps) {
+    auto shown = [&scene](const char* name) {
+        const engine::Node* node = scene.FindByName(name);
+        return node && node->ActiveInHierarchy();
+    };
+    // The frames a wait of so many seconds may take, at the pace of the transition limit.
+    auto frames = [this](double seconds) {
+        return static_cast<int>(maxTransitionFrames_ * seconds / kAdPlaySeconds);
+    };
+    while (step_ < steps.size()) {
+        const ControlStep& s = steps[step_];
+        switch (s.kind) {
+            case ControlStep::Kind::Click:
+                if (engine::Node* node = scene.FindByName(s.node)) scene.GetInput().Click(*node);
+                ++step_;
+                break;
+            case ControlStep::Kind::Frame:
+                ++step_;
+                return true;
+            case ControlStep::Kind::WatchAd:
+                if (!adOpened_ && !shown(kAdPanel) && adFrames_ < frames(kAdOpenSeconds)) {
+                    ++adFrames_;
+                    return true;
+                }
+                if (!adOpened_) {
+                    adOpened_ = true;
+                    adFrames_ = 0;
+                }
+                if (shown(kAdPanel) && adFrames_ < frames(kAdPlaySeconds)) {
+                    ++adFrames_;
+                    return true;
+                }
+                adOpened_ = false;
+                adFrames_ = 0;
+                ++step_;
+                break;
+        }
+    }
+    return false;
+}
+
+bool KeyScript::Feed(engine::Scene& scene, bool inTransition) {
+    engine::Input& input = scene.GetInput();
     for (KeyCode k : release_) input.KeyUp(k);
     release_.clear();
     while (index_ < keys_.size()) {
         const char key = keys_[index_];
+        const std::vector<ControlStep>& control = ControlOf(key);
+        if (!control.empty() && Control(scene, control)) return true;
         if (frame_ < FramesOf(key)) {
             Press(input, key, frame_++);
             return true;
@@ -85,6 +166,7 @@ bool KeyScript::Feed(engine::Input& input, bool inTransition) {
         ++index_;
         frame_ = 0;
         waited_ = 0;
+        step_ = 0;
     }
     return false;
 }

@@ -34,7 +34,7 @@ std::vector<std::string> Play(const std::string& keys, int framesPerKey,
     std::vector<std::string> frames;
     for (size_t f = 0;; ++f) {
         const bool busy = f < transition.size() && transition[f];
-        if (!script.Feed(scene.GetInput(), busy)) break;
+        if (!script.Feed(scene, busy)) break;
         scene.Tick(1.0f / 120);
         frames.push_back(Frame(scene.GetInput()));
     }
@@ -78,9 +78,10 @@ TEST(KeyScriptTransitions, TheNextKeyWaitsUntilTheTransitionIsOverOrTooLong) {
 }
 
 TEST(KeyScriptLetters, OnlyTheScriptAlphabetIsValid) {
-    EXPECT_TRUE(KeyScript::IsValid("LRUDlrud."));
+    EXPECT_TRUE(KeyScript::IsValid("LRUDlrud.SAWGNT"));
     EXPECT_TRUE(KeyScript::IsValid(""));
     EXPECT_FALSE(KeyScript::IsValid("LRx"));
+    EXPECT_FALSE(KeyScript::IsValid("Lq"));
     EXPECT_FALSE(KeyScript::IsValid("L R"));
 }
 

@@ -132,4 +132,46 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScriptedMode,
                                            ScriptRun{"LeftHanded", 29, true, true, "LL.rD.."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The hero's column in the data folder's save file.
+int SavedColumn(const fs::path& folder) {
+    std::ifstream in(folder / "savedata.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = text.find("\"pi\":");
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + 5));
+}
+
+// One script saves the run with the control keys, a second continues it and walks two cells
+// to the right; a third answers the offer as it is told, walks one cell to the left and saves.
+TEST(ScriptedModeSaveOffer, ContinuesOrStartsAnewAsTold) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (CTest runs this under xvfb-run)";
+    if (!std::getenv("DUNGEON_APP")) GTEST_SKIP() << "DUNGEON_APP does not name the game";
+    const fs::path base =
+        fs::temp_directory_path() / ("dungeon-offer-" + std::to_string(::getpid()));
+    auto play = [](const fs::path& folder, const std::string& args) {
+        const std::string command =
+            std::string("SDL_AUDIODRIVER=dummy \"") + std::getenv("DUNGEON_APP") + "\" --seed 7 " +
+            args + " --frames 400 --key-interval 0.2 --data-dir \"" + folder.string() + "\"";
+        return std::system(command.c_str());
+    };
+    const fs::path saved = base / "saved";
+    fs::create_directories(saved);
+    ASSERT_EQ(0, play(saved, "--keys TS"));
+    const int start = SavedColumn(saved);
+    ASSERT_EQ(0, play(saved, "--continue --keys RRS"));
+    ASSERT_EQ(start + 2, SavedColumn(saved));
+    struct Answer {
+        const char* flag;
+        int column;  // where the third script ends, from the start
+    };
+    for (const Answer& a : {Answer{"--continue", 1}, Answer{"--new-run", -1}}) {
+        SCOPED_TRACE(a.flag);
+        const fs::path folder = base / a.flag;
+        fs::copy(saved, folder);
+        ASSERT_EQ(0, play(folder, std::string(a.flag) + " --keys LS"));
+        EXPECT_EQ(start + a.column, SavedColumn(folder));
+    }
+    std::error_code ec;
+    fs::remove_all(base, ec);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "scene/KeyScript.h"
@@ -30,4 +32,21 @@ TEST(KeyScriptTransitions, WaitsOnlyUntilThePlayerHasSomethingToDo) {
     EXPECT_TRUE(KeyScript::InTransition(w.Game())) << "restarting";
     EXPECT_TRUE(w.WaitPlayable());
     EXPECT_FALSE(KeyScript::InTransition(w.Game()));
+}
+
+// The control keys click the game's own buttons, as the headless tool's keys do: a desktop
+// script reaches every screen.
+TEST(KeyScriptControls, CloseTheTipSaveAndWatchTheFloorBonus) {
+    TestWorld w;
+    w.Seconds(4);  // the advertisements have loaded
+    w.StartRun();
+    ASSERT_TRUE(w.Find("guidCanvas")->ActiveSelf());
+    KeyScript script("TSA", 2, 120 * 60);
+    while (script.Feed(w.scene, KeyScript::InTransition(w.Game()))) w.Frame();
+    w.Frame();
+    EXPECT_FALSE(w.Find("guidCanvas")->ActiveSelf()) << "T closed the tip";
+    EXPECT_TRUE(std::filesystem::exists(w.DataFolder() / "savedata.json")) << "S saved";
+    EXPECT_EQ(w.Game().adAllTimes, 3) << "A watched the floor bonus";
+    EXPECT_FALSE(w.Find("HouseAdPanel")->ActiveInHierarchy());
+    EXPECT_FALSE(w.Find("adCanvas")->ActiveInHierarchy());
 }
