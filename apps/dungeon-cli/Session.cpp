@@ -94,6 +94,11 @@ void Session::PressKey(char key) {
     }
     for (const Step& step : control) {
         switch (step.kind) {
+            case Step::Kind::WaitForAd:
+                for (int n = FramesFor(Game::KeyScript::kAdOpenSeconds);
+                     n > 0 && !Game::KeyScript::AdReady(step.ad); --n)
+                    Frame();
+                break;
             case Step::Kind::Click:
                 game_->Click(step.node);
                 break;

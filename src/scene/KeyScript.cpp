@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "core/GameMain.h"
+#include "core/Services.h"
 #include "platform/engine/Node.h"
+#include "presentation/AnyThingSDK.h"
 
 namespace Game {
 namespace {
@@ -44,16 +46,21 @@ const std::vector<KeyScript::ControlStep>& KeyScript::ControlOf(char key) {
     static const std::vector<ControlStep> restart{{K::Click, "RestartButton"}};
     static const std::vector<ControlStep> closeTip{{K::Click, "CloseGuidButton"}};
     // The HUD's button opens the floor-bonus panel, whose own button asks for the
-    // advertisement; once it has played, the reward note and the panel are closed.
+    // advertisement once it has loaded; the reward note opens the frame after the
+    // advertisement has closed, and then it and the panel are closed.
     static const std::vector<ControlStep> floorBonus{{K::Click, "AdButton"},
                                                      {K::Frame},
+                                                     {K::WaitForAd},
                                                      {K::Click, "ShowAdButton"},
                                                      {K::Frame},
                                                      {K::WatchAd},
+                                                     {K::Frame},
                                                      {K::Click, "RewardOkButton"},
                                                      {K::Click, "CloseAdCanvasButton"}};
-    static const std::vector<ControlStep> revive{
-        {K::Click, "RebornWatchButton"}, {K::Frame}, {K::WatchAd}};
+    static const std::vector<ControlStep> revive{{K::WaitForAd, nullptr, Config::ADType::Reborn},
+                                                 {K::Click, "RebornWatchButton"},
+                                                 {K::Frame},
+                                                 {K::WatchAd}};
     switch (key) {
         case 'S':
             return save;
@@ -75,6 +82,11 @@ const std::vector<KeyScript::ControlStep>& KeyScript::ControlOf(char key) {
 bool KeyScript::IsValid(const std::string& keys) {
     return std::all_of(keys.begin(), keys.end(),
                        [](char c) { return c == '.' || ArrowOf(c) || !ControlOf(c).empty(); });
+}
+
+bool KeyScript::AdReady(Config::ADType ad) {
+    const AnyThingSDK* sdk = AnyThingSDK::GetAnyThingSDK();
+    return sdk && Services::Current().ads.IsReady(sdk->PlacementId(ad));
 }
 
 bool KeyScript::InTransition(const GameMain& g) {
@@ -118,6 +130,14 @@ bool KeyScript::Control(engine::Scene& scene, const std::vector<ControlStep>& st
     while (step_ < steps.size()) {
         const ControlStep& s = steps[step_];
         switch (s.kind) {
+            case ControlStep::Kind::WaitForAd:
+                if (!AdReady(s.ad) && adFrames_ < frames(kAdOpenSeconds)) {
+                    ++adFrames_;
+                    return true;
+                }
+                adFrames_ = 0;
+                ++step_;
+                break;
             case ControlStep::Kind::Click:
                 if (engine::Node* node = scene.FindByName(s.node)) scene.GetInput().Click(*node);
                 ++step_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Config.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 
@@ -20,17 +21,21 @@ class GameMain;
 // the loading cover.
 class KeyScript {
 public:
-    // One part of a control key: click a control by its node name, let one frame pass, or
+    // One part of a control key: wait until an advertisement has loaded (a player waits for
+    // the first seconds of a launch), click a control by its node name, let one frame pass, or
     // wait while an advertisement opens and plays.
     struct ControlStep {
-        enum class Kind { Click, Frame, WatchAd } kind;
+        enum class Kind { WaitForAd, Click, Frame, WatchAd } kind;
         const char* node = nullptr;
+        Config::ADType ad = Config::ADType::Floor;
     };
     // The panel a watched advertisement covers the screen with.
     static constexpr const char* kAdPanel = "HouseAdPanel";
     static constexpr double kAdOpenSeconds = 10, kAdPlaySeconds = 60;
 
     static bool IsValid(const std::string& keys);
+    // Whether an advertisement of the kind is loaded and can play at once.
+    static bool AdReady(Config::ADType ad);
     // The steps of a control key; empty for the keyboard's keys.
     static const std::vector<ControlStep>& ControlOf(char key);
     // Whether the run controller is between two moments at which the player can act: the

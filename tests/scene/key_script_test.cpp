@@ -38,8 +38,7 @@ TEST(KeyScriptTransitions, WaitsOnlyUntilThePlayerHasSomethingToDo) {
 // script reaches every screen.
 TEST(KeyScriptControls, CloseTheTipSaveAndWatchTheFloorBonus) {
     TestWorld w;
-    w.Seconds(4);  // the advertisements have loaded
-    w.StartRun();
+    w.StartRun();  // the advertisements load a few seconds after the launch: A waits for them
     ASSERT_TRUE(w.Find("guidCanvas")->ActiveSelf());
     KeyScript script("TSA", 2, 120 * 60);
     while (script.Feed(w.scene, KeyScript::InTransition(w.Game()))) w.Frame();
@@ -49,4 +48,5 @@ TEST(KeyScriptControls, CloseTheTipSaveAndWatchTheFloorBonus) {
     EXPECT_EQ(w.Game().adAllTimes, 3) << "A watched the floor bonus";
     EXPECT_FALSE(w.Find("HouseAdPanel")->ActiveInHierarchy());
     EXPECT_FALSE(w.Find("adCanvas")->ActiveInHierarchy());
+    EXPECT_FALSE(w.Find("rewardTips")->ActiveInHierarchy());
 }
