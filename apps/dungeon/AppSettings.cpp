@@ -1,6 +1,5 @@
 #include "AppSettings.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -8,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIo.h"
+#include "platform/storage/NumberText.h"
 #include "scene/KeyScript.h"
 
 namespace desktop {
@@ -25,15 +25,6 @@ struct Option {
     Apply apply;
 };
 
-template <class T>
-std::optional<T> Number(const std::string& text) {
-    T v{};
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc{} || p != end) return std::nullopt;
-    return v;
-}
-
 Apply Text(std::string Game::Settings::*field) {
     return [field](AppSettings& s, const std::string& v) {
         s.game.*field = v;
@@ -43,7 +34,7 @@ Apply Text(std::string Game::Settings::*field) {
 
 Apply Pixels(int AppSettings::*field) {
     return [field](AppSettings& s, const std::string& v) {
-        auto n = Number<int>(v);
+        auto n = platform::ParseNumber<int>(v);
         if (!n || *n < 100 || *n > 16384) return "a size in pixels from 100 to 16384: " + v;
         s.*field = *n;
         return std::string();
@@ -61,7 +52,7 @@ Apply Placements(std::optional<std::array<std::string, 2>> AppSettings::*field) 
 }
 
 std::string ApplySeed(AppSettings& s, const std::string& v) {
-    auto n = Number<uint64_t>(v);
+    auto n = platform::ParseNumber<uint64_t>(v);
     if (!n) return "a whole number from 0 up: " + v;
     s.game.seed = *n;
     return {};
@@ -79,7 +70,7 @@ std::string ApplyFullscreen(AppSettings& s, const std::string& v) {
 }
 
 std::string ApplyKeyInterval(AppSettings& s, const std::string& v) {
-    auto n = Number<float>(v);
+    auto n = platform::ParseNumber<float>(v);
     if (!n || *n <= 0 || *n > 10) return "seconds between 0 and 10: " + v;
     s.keyInterval = *n;
     return {};
@@ -93,7 +84,7 @@ std::string ApplyKeys(AppSettings& s, const std::string& v) {
 }
 
 std::string ApplyFrames(AppSettings& s, const std::string& v) {
-    auto n = Number<int>(v);
+    auto n = platform::ParseNumber<int>(v);
     if (!n || *n <= 0) return "a number of frames above 0: " + v;
     s.frames = *n;
     return {};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "backend/Leaderboard.h"
+#include "backend/PasswordHasher.h"
+#include "backend/RateLimiter.h"
+#include "backend/ServerSettings.h"
+#include "backend/Store.h"
+
+namespace backend {
+
+// Who sent a request: the client's address and the session token it carried, if any.
+struct Caller {
+    std::string address;
+    std::optional<std::string> session;
+};
+
+struct Reply {
+    int status = 200;
+    nlohmann::json body;
+};
+
+using QueryParams = std::multimap<std::string, std::string>;
+
+// What the routes do, apart from HTTP: each call checks its input completely before it
+// changes anything, and refuses with an ApiError (thrown) that the caller turns into an answer.
+class BackendService {
+public:
+    BackendService(Store& store, Leaderboard& board, PasswordHasher& passwords,
+                   const ServerSettings& settings);
+
+    Reply SignUp(const Caller& caller, const nlohmann::json& body);
+    Reply SignIn(const Caller& caller, const nlohmann::json& body);
+    Reply Me(const Caller& caller);
+    Reply SaveObject(const Caller& caller, const std::string& className,
+                     const nlohmann::json& body);
+    Reply UpdateStatistics(const Caller& caller, const nlohmann::json& body);
+    Reply Results(const std::string& statistic, const QueryParams& query);
+    Reply AroundMe(const Caller& caller, const std::string& statistic, const QueryParams& query);
+
+private:
+    // The signed-in user's id; throws when the session is missing, malformed or unknown.
+    int64_t SessionUser(const Caller& caller);
+    std::optional<int64_t> OptionalSessionUser(const Caller& caller);
+    void LimitWrites(const Caller& caller, std::optional<int64_t> userId);
+    nlohmann::json Entries(const std::vector<RankedEntry>& entries, bool withName);
+
+    Store& store_;
+    Leaderboard& board_;
+    PasswordHasher& passwords_;
+    RateLimiter signUps_;
+    RateLimiter signInsByAddress_;
+    RateLimiter signInsByName_;
+    RateLimiter writesByAddress_;
+    RateLimiter writesByUser_;
+};
+
+}  // namespace backend

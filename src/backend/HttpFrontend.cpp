@@ -1,0 +1,192 @@
+#include "backend/HttpFrontend.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "backend/ApiError.h"
+#include "backend/Secrets.h"
+#include "backend/ServerLog.h"
+
+namespace backend {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMaxBody = 16 * 1024;
+constexpr size_t kKeepAliveRequests = 1000;
+constexpr char kJson[] = "application/json";
+
+// Each worker handles one request at a time from start to finish, so the start of the
+// current one can live with the thread.
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+void Answer(httplib::Response& res, int status, const json& body) {
+    res.status = status;
+    res.set_content(body.dump(), kJson);
+}
+
+void Refuse(httplib::Response& res, const ApiError& e) {
+    Answer(res, e.status, {{"code", e.code}, {"error", e.text}});
+}
+
+Caller CallerOf(const httplib::Request& req) {
+    Caller caller{req.remote_addr, std::nullopt};
+    if (req.has_header("X-Dungeon-Session"))
+        caller.session = req.get_header_value("X-Dungeon-Session");
+    return caller;
+}
+
+json BodyOf(const httplib::Request& req) {
+    json body = json::parse(req.body, nullptr, false);
+    if (body.is_discarded()) throw ApiError::BadRequest();
+    return body;
+}
+
+QueryParams QueryOf(const httplib::Request& req) {
+    return QueryParams(req.params.begin(), req.params.end());
+}
+
+// Runs one route and turns whatever it throws into an answer; nothing escapes to the
+// library, so no request ends in a dropped connection.
+template <class Route>
+httplib::Server::Handler Guarded(Route route) {
+    return [route](const httplib::Request& req, httplib::Response& res) {
+        try {
+            const Reply reply = route(req);
+            Answer(res, reply.status, reply.body);
+        } catch (const ApiError& e) {
+            Refuse(res, e);
+        } catch (const StoreFailure& e) {
+            ServerLog::Line(std::string("store failure: ") + e.what());
+            Refuse(res, ApiError::Unavailable());
+        } catch (const std::exception& e) {
+            ServerLog::Line(std::string("unexpected failure: ") + e.what());
+            Refuse(res, ApiError::Internal());
+        }
+    };
+}
+
+ApiError ForStatus(int status) {
+    switch (status) {
+        case 404:
+            return ApiError::NotFound();
+        case 413:
+        case 414:
+        case 431:
+            return {status, 413, ApiError::BodyTooLarge().text};
+        case 503:
+            return ApiError::Unavailable();
+        default:
+            return status >= 500 ? ApiError::Internal()
+                                 : ApiError{status, 107, ApiError::BadRequest().text};
+    }
+}
+
+}  // namespace
+
+HttpFrontend::HttpFrontend(BackendService& service, const ServerSettings& settings)
+    : service_(service), settings_(settings) {
+    if (!settings.tlsCert.empty())
+        server_ =
+            std::make_unique<httplib::SSLServer>(settings.tlsCert.c_str(), settings.tlsKey.c_str());
+    else
+        server_ = std::make_unique<httplib::Server>();
+    httplib::Server& s = *server_;
+    const size_t threads = static_cast<size_t>(settings.threads);
+    s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    s.set_payload_max_length(kMaxBody);
+    s.set_read_timeout(settings.readTimeout, 0);
+    s.set_write_timeout(settings.writeTimeout, 0);
+    s.set_keep_alive_timeout(settings.keepAliveTimeout);
+    s.set_keep_alive_max_count(kKeepAliveRequests);
+    s.set_tcp_nodelay(true);
+    Routes();
+}
+
+HttpFrontend::~HttpFrontend() = default;
+
+void HttpFrontend::Routes() {
+    httplib::Server& s = *server_;
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        requestStart = std::chrono::steady_clock::now();
+        if (req.method == "GET" && req.path == "/v1/health")
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (!SameSecret(req.get_header_value("X-Dungeon-App-Id"), settings_.appId) ||
+            !SameSecret(req.get_header_value("X-Dungeon-App-Key"), settings_.appKey)) {
+            Refuse(res, ApiError::WrongAppKey());
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // The library answers some requests itself (unknown route, body too large, a request it
+    // cannot parse); those get our JSON error body too.
+    s.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            const int status = res.status;
+            Refuse(res, ForStatus(status));
+            res.status = status;
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        // A request the library refused before routing has no start: it took no time of ours.
+        const auto now = std::chrono::steady_clock::now();
+        const auto start =
+            requestStart == std::chrono::steady_clock::time_point{} ? now : requestStart;
+        requestStart = {};
+        ServerLog::Request(req.method, req.path, res.status,
+                           std::chrono::duration<double, std::milli>(now - start).count());
+    });
+
+    s.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
+        Answer(res, 200, {{"status", "ok"}});
+    });
+    s.Post("/v1/users", Guarded([this](const httplib::Request& req) {
+               return service_.SignUp(CallerOf(req), BodyOf(req));
+           }));
+    s.Post("/v1/login", Guarded([this](const httplib::Request& req) {
+               return service_.SignIn(CallerOf(req), BodyOf(req));
+           }));
+    s.Get("/v1/users/me",
+          Guarded([this](const httplib::Request& req) { return service_.Me(CallerOf(req)); }));
+    s.Post(R"(/v1/classes/([^/]+))", Guarded([this](const httplib::Request& req) {
+               return service_.SaveObject(CallerOf(req), req.matches[1], BodyOf(req));
+           }));
+    s.Put("/v1/users/me/statistics", Guarded([this](const httplib::Request& req) {
+              return service_.UpdateStatistics(CallerOf(req), BodyOf(req));
+          }));
+    s.Get(R"(/v1/leaderboards/([^/]+)/results)", Guarded([this](const httplib::Request& req) {
+              return service_.Results(req.matches[1], QueryOf(req));
+          }));
+    s.Get(R"(/v1/leaderboards/([^/]+)/results/around-me)",
+          Guarded([this](const httplib::Request& req) {
+              return service_.AroundMe(CallerOf(req), req.matches[1], QueryOf(req));
+          }));
+}
+
+int HttpFrontend::Bind(std::string& error) {
+    if (!server_->is_valid()) {
+        error = "cannot use the TLS certificate or key";
+        return -1;
+    }
+    int port = settings_.port;
+    if (port == 0) {
+        port = server_->bind_to_any_port(settings_.host);
+    } else if (!server_->bind_to_port(settings_.host, port)) {
+        port = -1;
+    }
+    if (port < 0)
+        error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port);
+    return port;
+}
+
+void HttpFrontend::Run() {
+    server_->listen_after_bind();
+}
+
+void HttpFrontend::Stop() {
+    server_->stop();
+}
+
+}  // namespace backend

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backend/BackendService.h"
+#include "backend/ServerSettings.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace backend {
+
+// The HTTP face of the service: routes, the application key check, JSON in and out, the body
+// cap, timeouts, keep-alive, the worker pool, TLS when configured, and a log line per request.
+class HttpFrontend {
+public:
+    HttpFrontend(BackendService& service, const ServerSettings& settings);
+    ~HttpFrontend();
+    HttpFrontend(const HttpFrontend&) = delete;
+    HttpFrontend& operator=(const HttpFrontend&) = delete;
+
+    // The port now bound, or -1 with the reason in `error`.
+    int Bind(std::string& error);
+    // Serves until Stop; returns once every request under way has been answered.
+    void Run();
+    // May be called from any thread.
+    void Stop();
+
+private:
+    void Routes();
+
+    BackendService& service_;
+    const ServerSettings& settings_;
+    std::unique_ptr<httplib::Server> server_;
+};
+
+}  // namespace backend

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace backend {
+
+struct RankedEntry {
+    int64_t userId = 0;
+    double value = 0;
+    int64_t seq = 0;
+    int64_t rank = 0;  // counted from 0
+};
+
+// The order of one leaderboard: higher values first, among equal values the one reached
+// first (smaller seq). Every query costs O(log N) plus what it returns, never a scan.
+// Safe to call from many threads.
+class RankIndex {
+public:
+    virtual ~RankIndex() = default;
+
+    // Keeps the user's better entry: the offered one replaces the current only when its value
+    // is higher, or equal and reached earlier.
+    virtual void Offer(int64_t userId, double value, int64_t seq) = 0;
+    virtual std::optional<RankedEntry> Find(int64_t userId) const = 0;
+    // Up to `count` entries from rank `first` on.
+    virtual std::vector<RankedEntry> Range(int64_t first, int64_t count) const = 0;
+    virtual int64_t Size() const = 0;
+};
+
+}  // namespace backend

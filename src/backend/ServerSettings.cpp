@@ -1,0 +1,211 @@
+#include "backend/ServerSettings.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/storage/FileIo.h"
+#include "platform/storage/NumberText.h"
+
+namespace backend {
+namespace {
+
+using Apply = std::function<std::string(ServerSettings&, const std::string&)>;
+
+struct Option {
+    const char* flag;
+    const char* env;
+    const char* key;  // in the settings file; null: not there
+    const char* value;
+    const char* help;
+    Apply apply;
+};
+
+Apply Text(std::string ServerSettings::*field) {
+    return [field](ServerSettings& s, const std::string& v) {
+        s.*field = v;
+        return std::string();
+    };
+}
+
+template <class T>
+Apply Number(T ServerSettings::*field, T low, T high) {
+    return [=](ServerSettings& s, const std::string& v) {
+        const std::optional<T> n = platform::ParseNumber<T>(v);
+        if (!n || *n < low || *n > high) {
+            std::ostringstream why;
+            why << "a number from " << low << " to " << high << ": " << v;
+            return why.str();
+        }
+        s.*field = *n;
+        return std::string();
+    };
+}
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {"--data-dir", "DUNGEON_SERVER_DATA_DIR", nullptr, "DIR",
+         "folder of the database (required)", Text(&ServerSettings::dataDir)},
+        {"--settings", "DUNGEON_SERVER_SETTINGS", nullptr, "FILE",
+         "settings file (default: dungeon-backend.json in the data folder)",
+         Text(&ServerSettings::settingsFile)},
+        {"--host", "DUNGEON_SERVER_HOST", "host", "ADDR",
+         "address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)",
+         Text(&ServerSettings::host)},
+        {"--port", "DUNGEON_SERVER_PORT", "port", "P", "port (default 8787; 0: any free port)",
+         Number(&ServerSettings::port, 0, 65535)},
+        {"--app-id", "DUNGEON_SERVER_APP_ID", "appId", "ID",
+         "application id the game sends (required)", Text(&ServerSettings::appId)},
+        {"--app-key", "DUNGEON_SERVER_APP_KEY", "appKey", "KEY",
+         "application key the game sends (required)", Text(&ServerSettings::appKey)},
+        {"--threads", "DUNGEON_SERVER_THREADS", "threads", "N",
+         "worker threads; each open connection holds one (default 64)",
+         Number(&ServerSettings::threads, 1, 4096)},
+        {"--tls-cert", "DUNGEON_SERVER_TLS_CERT", "tlsCert", "FILE",
+         "serve HTTPS with this certificate chain (PEM; needs --tls-key)",
+         Text(&ServerSettings::tlsCert)},
+        {"--tls-key", "DUNGEON_SERVER_TLS_KEY", "tlsKey", "FILE", "private key of --tls-cert (PEM)",
+         Text(&ServerSettings::tlsKey)},
+        {"--read-timeout", "DUNGEON_SERVER_READ_TIMEOUT", "readTimeout", "S",
+         "seconds to wait for each part of a request (default 5)",
+         Number(&ServerSettings::readTimeout, 1, 300)},
+        {"--write-timeout", "DUNGEON_SERVER_WRITE_TIMEOUT", "writeTimeout", "S",
+         "seconds to wait while sending an answer (default 5)",
+         Number(&ServerSettings::writeTimeout, 1, 300)},
+        {"--keep-alive-timeout", "DUNGEON_SERVER_KEEP_ALIVE_TIMEOUT", "keepAliveTimeout", "S",
+         "seconds an idle connection stays open (default 5)",
+         Number(&ServerSettings::keepAliveTimeout, 1, 300)},
+        {"--sign-up-per-minute", "DUNGEON_SERVER_SIGN_UP_PER_MINUTE", "signUpPerMinute", "N",
+         "sign-ups per client address (default 10; 0: no limit)",
+         Number(&ServerSettings::signUpPerMinute, 0.0, 1e9)},
+        {"--sign-in-per-minute", "DUNGEON_SERVER_SIGN_IN_PER_MINUTE", "signInPerMinute", "N",
+         "sign-ins per client address and per user name (default 20; 0: no limit)",
+         Number(&ServerSettings::signInPerMinute, 0.0, 1e9)},
+        {"--writes-per-minute-address", "DUNGEON_SERVER_WRITES_PER_MINUTE_ADDRESS",
+         "writesPerMinuteAddress", "N",
+         "score and object writes per client address (default 1200; 0: no limit)",
+         Number(&ServerSettings::writesPerMinuteAddress, 0.0, 1e9)},
+        {"--writes-per-minute-user", "DUNGEON_SERVER_WRITES_PER_MINUTE_USER", "writesPerMinuteUser",
+         "N", "score and object writes per user (default 120; 0: no limit)",
+         Number(&ServerSettings::writesPerMinuteUser, 0.0, 1e9)},
+        {"--password-memory-kib", "DUNGEON_SERVER_PASSWORD_MEMORY_KIB", "passwordMemoryKib", "KIB",
+         "memory of one argon2id password hash (default 65536)",
+         Number<size_t>(&ServerSettings::passwordMemoryKib, 1024, 4u << 20)},
+    };
+    return options;
+}
+
+// A JSON value as the text a flag would carry.
+std::optional<std::string> AsText(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return v.dump();
+    if (v.is_number()) {
+        std::ostringstream out;
+        out << v.get<double>();
+        return out.str();
+    }
+    return std::nullopt;
+}
+
+void ApplyFile(ServerSettingsOutcome& out, const std::string& path) {
+    const std::optional<std::string> text = platform::ReadFileText(path);
+    if (!text) return;
+    const nlohmann::json file = nlohmann::json::parse(*text, nullptr, false);
+    if (!file.is_object()) {
+        out.warnings.push_back("settings file damaged, ignored: " + path);
+        return;
+    }
+    for (const auto& [key, value] : file.items()) {
+        const Option* option = nullptr;
+        for (const Option& o : Options())
+            if (o.key && key == o.key) option = &o;
+        const std::optional<std::string> v = AsText(value);
+        const std::string problem = !option ? "unknown setting"
+                                    : !v    ? "not a value"
+                                            : option->apply(out.settings, *v);
+        if (!problem.empty()) out.warnings.push_back("settings file: " + key + ": " + problem);
+    }
+}
+
+// The command line's value of `flag`, else the environment's.
+std::string Early(const std::vector<std::string>& args, const EnvLookup& env, const char* flag,
+                  const char* name) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == flag) return args[i + 1];
+    return env(name).value_or("");
+}
+
+std::string Check(const ServerSettings& s) {
+    if (s.dataDir.empty()) return "--data-dir is required";
+    if (s.appId.empty() || s.appKey.empty()) return "--app-id and --app-key are required";
+    if (s.tlsCert.empty() != s.tlsKey.empty()) return "--tls-cert and --tls-key go together";
+    return {};
+}
+
+}  // namespace
+
+ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
+                                         const EnvLookup& env) {
+    ServerSettingsOutcome out;
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") out.help = true;
+    if (out.help) return out;
+    ServerSettings& s = out.settings;
+    // The data folder and the settings file come first: the others may live in the file.
+    s.dataDir = Early(args, env, "--data-dir", "DUNGEON_SERVER_DATA_DIR");
+    s.settingsFile = Early(args, env, "--settings", "DUNGEON_SERVER_SETTINGS");
+    if (s.settingsFile.empty() && !s.dataDir.empty())
+        s.settingsFile = s.dataDir + "/dungeon-backend.json";
+    if (!s.settingsFile.empty()) ApplyFile(out, s.settingsFile);
+    for (const Option& o : Options()) {
+        if (std::optional<std::string> v = env(o.env)) {
+            if (const std::string problem = o.apply(s, *v); !problem.empty())
+                out.warnings.push_back(std::string(o.env) + " ignored: " + problem);
+        }
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Option* option = nullptr;
+        for (const Option& o : Options())
+            if (args[i] == o.flag) option = &o;
+        if (!option) {
+            out.error = "unknown argument: " + args[i];
+            return out;
+        }
+        if (i + 1 >= args.size()) {
+            out.error = args[i] + " needs " + option->value;
+            return out;
+        }
+        if (const std::string problem = option->apply(s, args[++i]); !problem.empty()) {
+            out.error = args[i - 1] + " takes " + problem;
+            return out;
+        }
+    }
+    out.error = Check(s);
+    if (out.error.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(s.dataDir, ec);
+        if (ec) out.error = "cannot create the data folder " + s.dataDir + ": " + ec.message();
+    }
+    return out;
+}
+
+std::string ServerSettingsHelp() {
+    std::ostringstream out;
+    out << "Usage: dungeon-backend --data-dir DIR --app-id ID --app-key KEY [options]\n"
+           "\n"
+           "The game's back-end: users, sessions, saved objects, statistics and the world\n"
+           "leaderboard over HTTP and JSON. Settings come from the settings file, then the\n"
+           "environment, then these options, each stronger than the one before.\n\n";
+    for (const Option& o : Options()) {
+        const std::string flag = std::string("  ") + o.flag + " " + o.value;
+        out << flag << std::string(flag.size() < 34 ? 34 - flag.size() : 1, ' ') << o.help << "\n"
+            << std::string(34, ' ') << o.env
+            << (o.key ? std::string(", \"") + o.key + "\" in the settings file" : "") << "\n";
+    }
+    out << "  --help                          this text\n"
+           "\n"
+           "SIGTERM or SIGINT stops the server; every write it has answered is kept.\n";
+    return out.str();
+}
+
+}  // namespace backend

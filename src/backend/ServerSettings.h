@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+// Everything `dungeon-backend` can be told at start-up.
+struct ServerSettings {
+    std::string dataDir;       // holds the database and, by default, the settings file
+    std::string settingsFile;  // default: dungeon-backend.json in the data folder
+    std::string host = "127.0.0.1";
+    int port = 8787;  // 0: any free port (the log says which)
+    // The application the game identifies itself as; requests carrying other values get 401.
+    std::string appId;
+    std::string appKey;
+    int threads = 64;  // worker pool; each open keep-alive connection holds one worker
+    std::string tlsCert;
+    std::string tlsKey;
+    int readTimeout = 5;  // seconds, for the request line, the headers and the body
+    int writeTimeout = 5;
+    int keepAliveTimeout = 5;
+    // Token buckets, requests per minute; 0 turns a limit off.
+    double signUpPerMinute = 10;           // per client address
+    double signInPerMinute = 20;           // per client address and per user name
+    double writesPerMinuteAddress = 1200;  // statistic and object writes, per client address
+    double writesPerMinuteUser = 120;      // statistic and object writes, per user
+    size_t passwordMemoryKib = 64 * 1024;  // argon2id memory of one password hash
+
+    std::string DatabasePath() const { return dataDir + "/dungeon-backend.sqlite"; }
+};
+
+struct ServerSettingsOutcome {
+    ServerSettings settings;
+    bool help = false;
+    std::string error;                  // not empty: the server cannot start with these settings
+    std::vector<std::string> warnings;  // values of the file or environment that were skipped
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The settings from, weakest first: the settings file, the environment (DUNGEON_SERVER_PORT,
+// ...), the command line.
+ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
+                                         const EnvLookup& env);
+// What `dungeon-backend --help` prints.
+std::string ServerSettingsHelp();
+
+}  // namespace backend

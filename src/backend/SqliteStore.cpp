@@ -1,0 +1,229 @@
+#include "backend/SqliteStore.h"
+
+#include <ctime>
+
+#include "backend/Secrets.h"
+
+namespace backend {
+namespace {
+
+// A connection per thread that is inside a call, up to this many; more callers wait.
+constexpr int kMaxConnections = 16;
+
+// Each script takes the schema from the version before it to its own.
+constexpr const char* kMigrations[SqliteStore::kSchemaVersion] = {
+    R"(CREATE TABLE users (
+           id INTEGER PRIMARY KEY,
+           object_id TEXT NOT NULL UNIQUE,
+           username TEXT NOT NULL,
+           name_key TEXT NOT NULL UNIQUE,
+           password_hash TEXT NOT NULL,
+           created_at INTEGER NOT NULL);
+       CREATE TABLE sessions (
+           token_hash TEXT PRIMARY KEY,
+           user_id INTEGER NOT NULL REFERENCES users (id),
+           created_at INTEGER NOT NULL) WITHOUT ROWID;
+       CREATE TABLE objects (
+           id INTEGER PRIMARY KEY,
+           object_id TEXT NOT NULL UNIQUE,
+           class_name TEXT NOT NULL,
+           words TEXT NOT NULL,
+           user_id INTEGER REFERENCES users (id),
+           created_at INTEGER NOT NULL);
+       CREATE TABLE statistics (
+           statistic TEXT NOT NULL,
+           user_id INTEGER NOT NULL REFERENCES users (id),
+           value REAL NOT NULL,
+           seq INTEGER NOT NULL,
+           updated_at INTEGER NOT NULL,
+           PRIMARY KEY (statistic, user_id)) WITHOUT ROWID;
+       PRAGMA user_version = 1;)",
+};
+
+constexpr char kSchemaVersionSql[] = "PRAGMA user_version";
+constexpr char kInsertUser[] =
+    "INSERT INTO users (object_id, username, name_key, password_hash, created_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr char kInsertSession[] =
+    "INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?1, ?2, ?3)";
+constexpr char kUserByNameKey[] =
+    "SELECT id, object_id, username, password_hash FROM users WHERE name_key = ?1";
+constexpr char kUserById[] =
+    "SELECT id, object_id, username, password_hash FROM users WHERE id = ?1";
+constexpr char kSessionUser[] = "SELECT user_id FROM sessions WHERE token_hash = ?1";
+constexpr char kInsertObject[] =
+    "INSERT INTO objects (object_id, class_name, words, user_id, created_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr char kUpsertScore[] =
+    "INSERT INTO statistics (statistic, user_id, value, seq, updated_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (statistic, user_id) DO UPDATE SET "
+    "value = excluded.value, seq = excluded.seq, updated_at = excluded.updated_at "
+    "WHERE excluded.value > statistics.value "
+    "OR (excluded.value = statistics.value AND excluded.seq < statistics.seq)";
+constexpr char kScores[] = "SELECT user_id, value, seq FROM statistics WHERE statistic = ?1";
+
+int64_t Now() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+// Object ids are random so that they tell nothing about how many objects there are.
+std::string NewObjectId() {
+    return RandomHex(12);
+}
+
+std::optional<StoredUser> ReadUser(SqliteStatement& q) {
+    if (!q.Step()) return std::nullopt;
+    return StoredUser{q.Int(0), q.Text(1), q.Text(2), q.Text(3)};
+}
+
+}  // namespace
+
+SqliteStore::Lease::Lease(SqliteStore& store) : store_(store) {
+    std::unique_lock lock(store.mutex_);
+    store.returned_.wait(lock,
+                         [&] { return !store.idle_.empty() || store.open_ < kMaxConnections; });
+    if (!store.idle_.empty()) {
+        connection_ = std::move(store.idle_.back());
+        store.idle_.pop_back();
+        return;
+    }
+    ++store.open_;
+    lock.unlock();
+    try {
+        connection_ = std::make_unique<SqliteConnection>(store.path_);
+    } catch (...) {
+        std::lock_guard relock(store.mutex_);
+        --store.open_;
+        store.returned_.notify_one();
+        throw;
+    }
+}
+
+SqliteStore::Lease::~Lease() {
+    std::lock_guard lock(store_.mutex_);
+    store_.idle_.push_back(std::move(connection_));
+    store_.returned_.notify_one();
+}
+
+SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+    Migrate();
+}
+
+template <class Work>
+auto SqliteStore::Write(Work&& work) {
+    Lease c(*this);
+    c->Begin();
+    try {
+        auto result = work(*c);
+        c->Commit();
+        return result;
+    } catch (...) {
+        c->Rollback();
+        throw;
+    }
+}
+
+void SqliteStore::Migrate() {
+    Write([](SqliteConnection& c) {
+        int version = 0;
+        {
+            SqliteStatement q = c.Prepare(kSchemaVersionSql);
+            if (q.Step()) version = static_cast<int>(q.Int(0));
+        }
+        if (version > kSchemaVersion)
+            throw StoreFailure("the database's schema version " + std::to_string(version) +
+                               " is newer than this server's " + std::to_string(kSchemaVersion));
+        for (int v = version; v < kSchemaVersion; ++v) c.Script(kMigrations[v]);
+        return version;
+    });
+}
+
+std::optional<StoredUser> SqliteStore::CreateUser(const std::string& username,
+                                                  const std::string& nameKey,
+                                                  const std::string& passwordHash,
+                                                  const std::string& tokenHash) {
+    return Write([&](SqliteConnection& c) -> std::optional<StoredUser> {
+        StoredUser user{0, NewObjectId(), username, passwordHash};
+        {
+            SqliteStatement q = c.Prepare(kInsertUser);
+            q.Bind(1, user.objectId).Bind(2, username).Bind(3, nameKey).Bind(4, passwordHash);
+            q.Bind(5, Now());
+            if (!q.RunUnlessConstraint()) return std::nullopt;
+        }
+        {
+            SqliteStatement q = c.Prepare(kUserByNameKey);
+            q.Bind(1, nameKey);
+            if (!q.Step()) throw StoreFailure("the new user is not there");
+            user.id = q.Int(0);
+        }
+        c.Prepare(kInsertSession).Bind(1, tokenHash).Bind(2, user.id).Bind(3, Now()).Run();
+        return user;
+    });
+}
+
+std::optional<StoredUser> SqliteStore::UserByNameKey(const std::string& nameKey) {
+    Lease c(*this);
+    SqliteStatement q = c->Prepare(kUserByNameKey);
+    q.Bind(1, nameKey);
+    return ReadUser(q);
+}
+
+std::optional<StoredUser> SqliteStore::UserById(int64_t id) {
+    Lease c(*this);
+    SqliteStatement q = c->Prepare(kUserById);
+    q.Bind(1, id);
+    return ReadUser(q);
+}
+
+void SqliteStore::AddSession(const std::string& tokenHash, int64_t userId) {
+    Write([&](SqliteConnection& c) {
+        c.Prepare(kInsertSession).Bind(1, tokenHash).Bind(2, userId).Bind(3, Now()).Run();
+        return true;
+    });
+}
+
+std::optional<int64_t> SqliteStore::SessionUser(const std::string& tokenHash) {
+    Lease c(*this);
+    SqliteStatement q = c->Prepare(kSessionUser);
+    q.Bind(1, tokenHash);
+    if (!q.Step()) return std::nullopt;
+    return q.Int(0);
+}
+
+std::string SqliteStore::SaveObject(const std::string& className, const std::string& words,
+                                    std::optional<int64_t> userId) {
+    return Write([&](SqliteConnection& c) {
+        const std::string id = NewObjectId();
+        SqliteStatement q = c.Prepare(kInsertObject);
+        q.Bind(1, id).Bind(2, className).Bind(3, words).Bind(5, Now());
+        if (userId)
+            q.Bind(4, *userId);
+        else
+            q.BindNull(4);
+        q.Run();
+        return id;
+    });
+}
+
+void SqliteStore::WriteScores(const std::string& statistic, const std::vector<ScoreWrite>& writes) {
+    Write([&](SqliteConnection& c) {
+        const int64_t now = Now();
+        for (const ScoreWrite& w : writes) {
+            SqliteStatement q = c.Prepare(kUpsertScore);
+            q.Bind(1, statistic).Bind(2, w.userId).Bind(3, w.value).Bind(4, w.seq).Bind(5, now);
+            q.Run();
+        }
+        return true;
+    });
+}
+
+void SqliteStore::ForEachScore(const std::string& statistic,
+                               const std::function<void(const ScoreWrite&)>& visit) {
+    Lease c(*this);
+    SqliteStatement q = c->Prepare(kScores);
+    q.Bind(1, statistic);
+    while (q.Step()) visit({q.Int(0), q.Real(1), q.Int(2)});
+}
+
+}  // namespace backend

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "backend/SqliteConnection.h"
+#include "backend/Store.h"
+
+namespace backend {
+
+// The embedded store: one SQLite file in write-ahead-log mode with full synchronisation, so a
+// transaction that has returned survives a crash or a power cut. The schema carries its
+// version and is brought up to date when the store opens.
+class SqliteStore final : public Store {
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    // Throws StoreFailure when the file cannot be opened or holds a newer schema.
+    explicit SqliteStore(const std::string& path);
+
+    std::optional<StoredUser> CreateUser(const std::string& username, const std::string& nameKey,
+                                         const std::string& passwordHash,
+                                         const std::string& tokenHash) override;
+    std::optional<StoredUser> UserByNameKey(const std::string& nameKey) override;
+    std::optional<StoredUser> UserById(int64_t id) override;
+    void AddSession(const std::string& tokenHash, int64_t userId) override;
+    std::optional<int64_t> SessionUser(const std::string& tokenHash) override;
+    std::string SaveObject(const std::string& className, const std::string& words,
+                           std::optional<int64_t> userId) override;
+    void WriteScores(const std::string& statistic, const std::vector<ScoreWrite>& writes) override;
+    void ForEachScore(const std::string& statistic,
+                      const std::function<void(const ScoreWrite&)>& visit) override;
+
+private:
+    // A connection of the pool, lent to one call.
+    class Lease {
+    public:
+        explicit Lease(SqliteStore& store);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        SqliteConnection* operator->() const { return connection_.get(); }
+        SqliteConnection& operator*() const { return *connection_; }
+
+    private:
+        SqliteStore& store_;
+        std::unique_ptr<SqliteConnection> connection_;
+    };
+
+    void Migrate();
+    // Runs `work` in one write transaction on a leased connection; rolls back when it throws.
+    template <class Work>
+    auto Write(Work&& work);
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<SqliteConnection>> idle_;
+    int open_ = 0;
+};
+
+}  // namespace backend

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+struct StoredUser {
+    int64_t id = 0;
+    std::string objectId;
+    std::string username;
+    std::string passwordHash;
+};
+
+// One entry of a leaderboard: the value and the order in which it was reached (smaller is
+// earlier), so that ties keep their order across restarts.
+struct ScoreWrite {
+    int64_t userId = 0;
+    double value = 0;
+    int64_t seq = 0;
+};
+
+// The store cannot answer (disk full, database locked for too long, connection lost).
+struct StoreFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Where the server keeps users, sessions, objects and statistics. Every call is one
+// transaction that is durable when it returns; calls may come from many threads at once.
+// Failures throw StoreFailure and leave nothing of the call behind.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // The new user, signed in with the session whose token hashes to `tokenHash`; nothing
+    // when `nameKey` is taken.
+    virtual std::optional<StoredUser> CreateUser(const std::string& username,
+                                                 const std::string& nameKey,
+                                                 const std::string& passwordHash,
+                                                 const std::string& tokenHash) = 0;
+    virtual std::optional<StoredUser> UserByNameKey(const std::string& nameKey) = 0;
+    virtual std::optional<StoredUser> UserById(int64_t id) = 0;
+    virtual void AddSession(const std::string& tokenHash, int64_t userId) = 0;
+    virtual std::optional<int64_t> SessionUser(const std::string& tokenHash) = 0;
+    // The new object's id.
+    virtual std::string SaveObject(const std::string& className, const std::string& words,
+                                   std::optional<int64_t> userId) = 0;
+    // All of `writes` in one transaction. A write replaces a user's entry only when it is
+    // better: a higher value, or the same value reached earlier.
+    virtual void WriteScores(const std::string& statistic,
+                             const std::vector<ScoreWrite>& writes) = 0;
+    virtual void ForEachScore(const std::string& statistic,
+                              const std::function<void(const ScoreWrite&)>& visit) = 0;
+};
+
+}  // namespace backend

@@ -1,0 +1,138 @@
+#include "ServerProcess.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+
+namespace backendtest {
+namespace {
+
+constexpr auto kStartTimeout = std::chrono::seconds(60);
+
+}  // namespace
+
+ServerProcess::ServerProcess(const std::string& binary, const std::string& dataDir,
+                             const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args = {
+        binary,     "--data-dir", dataDir,     "--port", "0",
+        "--app-id", kAppId,       "--app-key", kAppKey,  "--password-memory-kib",
+        "8192"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    reader_ = std::thread([this, fd = pipeFds[0]] { ReadLog(fd); });
+
+    static const std::regex listening("listening on https?://[^:]+:([0-9]+)");
+    std::unique_lock lock(mutex_);
+    const bool up = changed_.wait_for(lock, kStartTimeout, [&] {
+        for (const std::string& line : log_) {
+            std::smatch m;
+            if (std::regex_search(line, m, listening)) {
+                port_ = std::stoi(m[1]);
+                return true;
+            }
+        }
+        return logClosed_;
+    });
+    if (!up || port_ < 0) {
+        std::string log;
+        for (const std::string& line : log_) log += line + "\n";
+        lock.unlock();
+        Stop(SIGKILL);
+        throw std::runtime_error("dungeon-backend did not start:\n" + log);
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    Stop(SIGTERM);
+}
+
+void ServerProcess::ReadLog(int fd) {
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<size_t>(n));
+        std::lock_guard lock(mutex_);
+        for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+            log_.push_back(pending.substr(0, nl));
+            pending.erase(0, nl + 1);
+        }
+        changed_.notify_all();
+    }
+    close(fd);
+    std::lock_guard lock(mutex_);
+    logClosed_ = true;
+    changed_.notify_all();
+}
+
+std::unique_ptr<httplib::Client> ServerProcess::Client() const {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client->set_default_headers({{"X-Dungeon-App-Id", kAppId}, {"X-Dungeon-App-Key", kAppKey}});
+    client->set_connection_timeout(5);
+    client->set_read_timeout(30);
+    client->set_tcp_nodelay(true);
+    return client;
+}
+
+int ServerProcess::Stop(int signal) {
+    if (pid_ <= 0) return 0;
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    if (reader_.joinable()) reader_.join();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::vector<std::string> ServerProcess::Log() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+bool ServerProcess::WaitForLog(const std::string& pattern,
+                               std::chrono::milliseconds timeout) const {
+    const std::regex wanted(pattern);
+    const auto seen = [&] {
+        return std::any_of(log_.begin(), log_.end(),
+                           [&](const std::string& line) { return std::regex_match(line, wanted); });
+    };
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] { return logClosed_ || seen(); });
+    return seen();
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dungeon-backend-XXXXXX");
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace backendtest
