@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "dungeon/MapControler.h"
-#include "persist/PrefKeys.h"
-#include "persist/SaveFile.h"
+#include "core/Floors.h"
+#include "core/PrefKeys.h"
+#include "core/Sfx.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
-#include "presentation/AudioComponent.h"
 
 namespace Game {
 
@@ -25,10 +24,6 @@ NotificationCenter& Bus() {
 
 platform::DateTime Now() {
     return Services::Current().clock.Now();
-}
-
-MapControler& Map() {
-    return *MapControler::GetMapControler();
 }
 
 }  // namespace
@@ -53,7 +48,6 @@ void GameMain::Start() {
     gameMainIns = this;
     GetScene().SetTargetFrameRate(120);
     if (buttonGameCenter) buttonGameCenter->GetNode().SetActive(GetScene().platform.isIOS);
-    ac = GetNode().GetComponent<AudioComponent>();
     CheckServer();
 }
 
@@ -70,7 +64,7 @@ void GameMain::GoStartUI() {
 }
 
 void GameMain::CheckSave() {
-    if (CanContinueSave()) {
+    if (floors->HasSave()) {
         // The dialog's two choices continue the save or start anew.
         Show(loadSaveCanvas, true);
         return;
@@ -78,18 +72,12 @@ void GameMain::CheckSave() {
     StartGame();
 }
 
-// A save is offered only when its file exists and its integrity check accepts it.
-bool GameMain::CanContinueSave() const {
-    const SaveFile saves = MapControler::Saves();
-    return saves.Exists() && saves.CheckSaveData();
-}
-
 void GameMain::SaveGame() {
-    Map().GenSaveData();
+    floors->GenSaveData();
 }
 
 void GameMain::LeaveRun() {
-    Map().LeaveFloor();
+    floors->LeaveFloor();
     for (engine::Node* screen : {gameOverPanel, rebornCanvas, loadSaveCanvas, loading})
         Show(screen, false);
     onLoad = false;
@@ -125,8 +113,11 @@ engine::Routine GameMain::BeginRun(bool fromSave) {
     PlayBGM(kBgm);
     PlayAudio(kStartSound);
     if (!fromSave) {
-        Map().FirstLevel();
-    } else if (Map().LoadSave()) {
+        floors->FirstLevel();
+    } else if (const std::optional<RunAllowances> kept = floors->LoadSave()) {
+        adAllTimes = kept->adAllTimes;
+        adFloorTimes = kept->adFloorTimes;
+        adRebornTimes = kept->adRebornTimes;
         beginScore = scc();
     } else {
         ResetAdCounters();
@@ -164,7 +155,7 @@ engine::Routine GameMain::NextLevel() {
     gameOver = false;
     // The run-wide allowances carry over to the new floor.
     adFloorTimes = Config::BeginAdFloorTimes;
-    Map().NextLevel();
+    floors->NextLevel();
     // The staircase that runs this sequence goes with the old floor, so the cover is lifted
     // by a routine of our own.
     StartRoutine(NextFinish());
@@ -234,7 +225,7 @@ engine::Routine GameMain::ReStartEnum() {
 
     PlayBGM(kBgm);
     PlayAudio(kStartSound);
-    Map().FirstLevel();
+    floors->FirstLevel();
     gameOver = false;
     onLoad = false;
     ResetAdCounters();
@@ -255,11 +246,11 @@ void GameMain::ResetAdCounters() {
 }
 
 void GameMain::PlayBGM(const std::string& name) {
-    if (ac) ac->PlayBGM(name, bgmVolume);
+    if (ac) ac->Music(name, bgmVolume);
 }
 
 void GameMain::PlayAudio(const std::string& name) {
-    if (ac) ac->PlayAudio(name, AudioVolume, "", 0, false, {});
+    if (ac) ac->Sound(name, AudioVolume);
 }
 
 void GameMain::SetAudioOnOff(bool disabled) {
@@ -268,7 +259,7 @@ void GameMain::SetAudioOnOff(bool disabled) {
 
 void GameMain::SetBGMOnOff(bool disabled) {
     bgmVolume = disabled ? 0.0f : 1.0f;
-    if (ac) ac->SetBGMVolume(bgmVolume);
+    if (ac) ac->MusicVolume(bgmVolume);
 }
 
 void GameMain::SetHapticOnOff(bool disabled) {

@@ -16,7 +16,8 @@
 
 namespace Game {
 
-class AudioComponent;
+class Floors;
+class Sfx;
 
 // The owner of a run: the start screen, starting, continuing, the next floor, the revive
 // offer, the game over and restarting; the per-run advertisement allowances; the keyboard and
@@ -51,7 +52,9 @@ public:
     engine::Node* loading = nullptr;
     engine::Animator* transition = nullptr;
     float transitionTime = 1.0f;
-    AudioComponent* ac = nullptr;
+    // The floors and the audio, handed over by the scene builder.
+    Floors* floors = nullptr;
+    Sfx* ac = nullptr;
     float bgmVolume = 1.0f;
     float AudioVolume = 1.0f;
     bool Haptic = true;
@@ -131,7 +134,6 @@ private:
     void PostStep(Config::Dir dir, bool isAttack);
     void ResetAdCounters();
     void FireTransition(const std::string& trigger);
-    bool CanContinueSave() const;
     void HandOverScore(int32_t value);
     void FindUserAndProbe();
     void SaveProbe();

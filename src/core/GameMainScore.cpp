@@ -3,8 +3,8 @@
 
 #include "actors/Player.h"
 #include "core/GameMain.h"
+#include "core/PrefKeys.h"
 #include "online/GameCenter.h"
-#include "persist/PrefKeys.h"
 #include "platform/clock/TimeSpan.h"
 #include "platform/engine/Log.h"
 

@@ -197,7 +197,7 @@ void MapControler::BuildFreshFloor(void (Player::*resetHero)()) {
     ResetFloorRecords();
     (Player::GetPlayer()->*resetHero)();
     InitMap();
-    GameMain::GetGameMain()->onLoad = false;
+    GameMain::GetGameMain()->SetOnLoad(false);
 }
 
 void MapControler::MoveKeyDown(const Notification& /*n*/) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Config.h"
+#include "core/Floors.h"
 #include "core/NotificationCenter.h"
 #include "dungeon/Room.h"
 #include "persist/SaveMapObjData.h"
@@ -27,7 +28,7 @@ class SaveFile;
 
 // The owner of the current floor: what stands in every cell, the distance field towards the
 // hero, the tiles and the grid objects, the layout generator and the floor's random generator.
-class MapControler : public engine::Component {
+class MapControler : public engine::Component, public Floors {
 public:
     static MapControler* mapIns;
     static engine::Node* objectRoot;
@@ -88,14 +89,13 @@ public:
     Config::Dir GetRandDir();
 
     // Floors.
-    void FirstLevel();
-    void NextLevel();
-    // Rebuilds the saved floor and run; false when the save could not be read back, in which
-    // case a fresh first floor has been built instead.
-    bool LoadSave();
+    void FirstLevel() override;
+    void NextLevel() override;
+    std::optional<RunAllowances> LoadSave() override;
+    bool HasSave() const override;
     void InitMapWithSave(const SaveData& data);
     // Saves the live run: the run's allowances, the hero, the counters, objects and tiles.
-    void GenSaveData() const;
+    void GenSaveData() const override;
     SaveData SaveCurGameData() const;
     // The save entry of the object standing for the cell's content; nothing when the table
     // holds no object of that kind there (a tile, or nothing at all).
@@ -103,8 +103,8 @@ public:
     // The save file of the current services.
     static SaveFile Saves();
     void ClearFloor();
-    // Clears the floor and forgets it: no grid, no tables (leaving a run for the start screen).
-    void LeaveFloor();
+    // Clears the floor and forgets it: no grid, no tables.
+    void LeaveFloor() override;
     // A floor exists once the first run has started, and until the run is left.
     bool HasFloor() const { return !MAP.empty(); }
 

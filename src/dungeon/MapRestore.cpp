@@ -17,7 +17,7 @@ namespace Game {
 
 using RoomType = Config::RoomType;
 
-bool MapControler::LoadSave() {
+std::optional<RunAllowances> MapControler::LoadSave() {
     ClearFloor();
     std::optional<SaveData> data = Saves().GetSaveData();
     if (!data) {
@@ -25,21 +25,17 @@ bool MapControler::LoadSave() {
         // a broken floor.
         engine::Log::Write("continuing failed, starting a new run");
         FirstLevel();
-        return false;
+        return std::nullopt;
     }
     curEnemyLastCount = data->curEnemyLastCount;
     addEnemyCount = data->addEnemyCount;
     groundList.clear();
     groundMap.clear();
     objMap.clear();
-    GameMain& game = *GameMain::GetGameMain();
-    game.adAllTimes = data->adAllTimes;
-    game.adFloorTimes = data->adFloorTimes;
-    game.adRebornTimes = data->adRebornTimes;
     Player::GetPlayer()->SaveBorn(*data);
     InitMapWithSave(*data);
-    game.onLoad = false;
-    return true;
+    GameMain::GetGameMain()->SetOnLoad(false);
+    return RunAllowances{data->adFloorTimes, data->adAllTimes, data->adRebornTimes};
 }
 
 void MapControler::InitMapWithSave(const SaveData& data) {

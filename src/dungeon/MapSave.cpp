@@ -21,6 +21,11 @@ SaveFile MapControler::Saves() {
                     services.settings.saveSalt);
 }
 
+bool MapControler::HasSave() const {
+    const SaveFile saves = Saves();
+    return saves.Exists() && saves.CheckSaveData();
+}
+
 void MapControler::GenSaveData() const {
     Saves().Write(SaveCurGameData());
 }

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "core/PrefKeys.h"
 #include "persist/Md5.h"
-#include "persist/PrefKeys.h"
 #include "platform/engine/Log.h"
 
 namespace Game {

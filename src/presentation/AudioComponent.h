@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Sfx.h"
 #include "platform/engine/Component.h"
 #include "presentation/AudioManager.h"
 
@@ -10,7 +11,7 @@ namespace Game {
 
 // The scene-side face of the audio service: it lives on the run controller's node, owns one
 // AudioManager and forwards every call to it.
-class AudioComponent : public engine::Component {
+class AudioComponent : public engine::Component, public Sfx {
 public:
     explicit AudioComponent(platform::AudioMiddleware& middleware, int releaseInterval = 120);
 
@@ -32,6 +33,12 @@ public:
     void SetBGMVolume(float value);
     void BGMSwitch(const std::string& switchName, float value);
     void Shutdown();
+
+    void Sound(const std::string& eventPath, float volume) override {
+        PlayAudio(eventPath, volume);
+    }
+    void Music(const std::string& bgmPath, float volume) override { PlayBGM(bgmPath, volume); }
+    void MusicVolume(float value) override { SetBGMVolume(value); }
 
     AudioManager& Manager() { return *m_AudioManager; }
 

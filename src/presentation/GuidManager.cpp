@@ -1,8 +1,8 @@
 #include "presentation/GuidManager.h"
 
 #include "core/Config.h"
+#include "core/PrefKeys.h"
 #include "core/Services.h"
-#include "persist/PrefKeys.h"
 #include "platform/engine/Log.h"
 #include "presentation/TypeWriter.h"
 

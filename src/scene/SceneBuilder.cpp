@@ -269,9 +269,10 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     // Objects whose subscriptions must come first, in this order.
     Node& gameNode = scene.CreateNode("GameMain");
     refs.game = &gameNode.AddComponent<GameMain>();
-    gameNode.AddComponent<AudioComponent>(services.audio);
+    refs.game->ac = &gameNode.AddComponent<AudioComponent>(services.audio);
     refs.hero = &BuildHero(scene);
     refs.map = &BuildMap(scene);
+    refs.game->floors = refs.map;
     Node& rig = scene.CreateNode("CameraRig");
     refs.camera = &rig.AddComponent<GameCameraManager>();
     auto& guid = scene.CreateNode("GuidManager").AddComponent<GuidManager>();
