@@ -123,7 +123,7 @@ const std::vector<Option>& Options() {
              return std::string();
          }},
         {"--backend-server", "DUNGEON_BACKEND_SERVER", "backendServer", "URL",
-         "cloud back-end address",
+         "cloud back-end address, http://127.0.0.1:PORT or https://... (default: none, offline)",
          [](AppSettings& s, const std::string& v) {
              s.game.backend.server = v;
              return std::string();

@@ -5,6 +5,7 @@
 
 #include "core/Config.h"
 #include "core/GameMain.h"
+#include "platform/backend/HttpBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/KeyMap.h"
@@ -56,8 +57,13 @@ DesktopGame::DesktopGame(const AppSettings& settings)
       prefs_(settings.game.dataFolder + "/prefs.json"),
       step_(kStep, kMaxStepsPerFrame) {
     ApplyAdPlacements(settings);
+    // Without a server address the game plays offline, as it does when the server is away.
+    if (settings.game.backend.server.empty())
+        backend_ = std::make_unique<platform::NoBackend>();
+    else
+        backend_ = std::make_unique<platform::HttpBackend>(settings.game.dataFolder);
     services_ = std::make_unique<Game::Services>(Game::Services{
-        prefs_, files_, clock_, audio_, backend_, gameService_, ads_, settings.game});
+        prefs_, files_, clock_, audio_, *backend_, gameService_, ads_, settings.game});
     scene_ = std::make_unique<engine::Scene>();
     Game::BuildScene(*scene_, *services_);
     if (const engine::Node* node = scene_->FindByName("FPSDisplay"))

@@ -76,7 +76,7 @@ private:
     platform::JsonFilePreferences prefs_;
     platform::DiskFileStore files_;
     platform::SystemClock clock_;
-    platform::NoBackend backend_;
+    std::unique_ptr<platform::BackendClient> backend_;
     platform::NoGameService gameService_;
     platform::HouseAds ads_;
     std::unique_ptr<Game::Services> services_;

@@ -20,7 +20,10 @@ struct Settings {
     std::optional<uint64_t> seed;          // both gameplay streams; from the clock when absent
     std::string dataFolder;                // per-application data folder, without trailing slash
     std::string saveSalt = "dUnGe0n-S4l";  // mixed into the save file's digest
-    platform::BackendConfig backend;
+    // The cloud back-end: this build's application id and key, and the server's address (none:
+    // the game plays offline).
+    platform::BackendConfig backend{"Dg7cQ2mX9pL4vR8tK3wN6yB1-dungeons", "hT5jW8qZ2cV6bN9mK4xR7fL3",
+                                    ""};
     // The password of the account the game signs up; empty (the default) lets the back-end
     // client give each install a random one of its own, so that nobody who knows a player's
     // name can sign in as them.

@@ -22,6 +22,7 @@ namespace pal = ui::palette;
 
 constexpr float kRowHeight = 110;
 constexpr int kRowFont = 40;
+constexpr int kNameFont = 36;
 
 // The three columns every row shares, the header, the rows and the player's own row alike.
 struct Column {
@@ -45,7 +46,8 @@ void RowTemplate(Node& root) {
                                                      {0.5f, 1});
     auto& item = root.AddComponent<ListItem>();
     item.textRank = &Cell(root, kColumns[0], "", kRowFont);
-    item.textName = &Cell(root, kColumns[1], "", kRowFont);
+    // The longest names take two lines of the row.
+    item.textName = &Cell(root, kColumns[1], "", kNameFont);
     item.textScore = &Cell(root, kColumns[2], "", kRowFont);
     item.textRank->color = pal::kGold;
 }
@@ -143,7 +145,7 @@ void BuildRankList(Node& panel, GameMain& game) {
     ui::Fill(own, pal::kPanel);
     list.mRank = &Cell(own, kColumns[0], "-", kRowFont);
     list.mRank->color = pal::kGold;
-    list.mName = &Cell(own, kColumns[1], "还没有成绩", kRowFont);
+    list.mName = &Cell(own, kColumns[1], "还没有成绩", kNameFont);
     list.mScore = &Cell(own, kColumns[2], "-", kRowFont);
 
     auto close = [&game, &panel] {
