@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 
+#include "Board.h"
 #include "Session.h"
 #include "StateDump.h"
 
@@ -14,6 +15,11 @@ constexpr const char* kUsage =
     "  dungeon-cli floor [--seed N] [--floor F] [--format ascii|json]\n"
     "  dungeon-cli run [--seed N] --keys SCRIPT [--dt S] [--key-interval S] [--data-dir DIR]\n"
     "                  [--format ascii|json] [--trace] [--continue] [--save-salt TEXT]\n"
+    "                  [--backend-server URL [--sign-up NAME]]\n"
+    "  dungeon-cli board --backend-server URL [--data-dir DIR] [--format ascii|json]\n"
+    "back-end: --backend-server http://127.0.0.1:PORT or https://...; --backend-id ID and\n"
+    "  --backend-key KEY when it is not the build's own application; online, the data folder\n"
+    "  keeps the player, and --sign-up names a new one\n"
     "key script: L R U D walk, l r u d throw, . waits one key interval, S saves,\n"
     "  A watches the floor-bonus advertisement, W the revive advertisement,\n"
     "  G gives up the revive, N restarts after the game over, T closes the tip\n";
@@ -40,7 +46,7 @@ Options Parse(const std::vector<std::string>& args) {
         return o;
     }
     o.command = args[0];
-    if (o.command != "floor" && o.command != "run")
+    if (o.command != "floor" && o.command != "run" && o.command != "board")
         throw BadArguments{"unknown command '" + o.command + "'"};
     bool haveSeed = false;
     for (size_t k = 1; k < args.size(); ++k) {
@@ -50,6 +56,7 @@ Options Parse(const std::vector<std::string>& args) {
             return args[++k];
         };
         const bool forRun = o.command == "run";
+        const bool online = forRun || o.command == "board";
         if (flag == "--seed") {
             o.seed = Number<uint64_t>(flag, value());
             haveSeed = true;
@@ -72,7 +79,15 @@ Options Parse(const std::vector<std::string>& args) {
         } else if (flag == "--key-interval" && forRun) {
             o.keyInterval = Number<float>(flag, value());
             if (!(o.keyInterval > 0)) throw BadArguments{"--key-interval must be positive"};
-        } else if (flag == "--data-dir" && forRun) {
+        } else if (flag == "--backend-server" && online) {
+            o.backend.server = value();
+        } else if (flag == "--backend-id" && online) {
+            o.backend.appId = value();
+        } else if (flag == "--backend-key" && online) {
+            o.backend.appKey = value();
+        } else if (flag == "--sign-up" && forRun) {
+            o.signUp = value();
+        } else if (flag == "--data-dir" && online) {
             o.dataDir = value();
         } else if (flag == "--trace" && forRun) {
             o.trace = true;
@@ -89,6 +104,10 @@ Options Parse(const std::vector<std::string>& args) {
     if (!haveSeed)
         o.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     if (o.command == "run" && !o.haveKeys) throw BadArguments{"--keys is required"};
+    if (o.command == "board" && o.backend.server.empty())
+        throw BadArguments{"board needs --backend-server"};
+    if (!o.signUp.empty() && o.backend.server.empty())
+        throw BadArguments{"--sign-up needs --backend-server"};
     return o;
 }
 
@@ -98,6 +117,26 @@ void Print(std::ostream& out, const Session& s, bool json, bool compact) {
         return;
     }
     for (const std::string& line : s.Ascii()) out << line << "\n";
+}
+
+void Play(const Options& o, std::ostream& out) {
+    Session session(o);
+    session.StartRun();
+    if (o.command == "floor") {
+        for (int f = 1; f < o.floor; ++f) session.Descend();
+        Print(out, session, o.json, false);
+        return;
+    }
+    for (char key : o.keys) {
+        session.PressKey(key);
+        if (o.trace) {
+            Print(out, session, o.json, true);
+            if (!o.json) out << "\n";
+        }
+    }
+    // A score or a report the run ended with reaches the back-end before the tool leaves.
+    session.WaitForBackend();
+    if (!o.trace) Print(out, session, o.json, false);
 }
 
 }  // namespace
@@ -114,21 +153,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << kUsage;
         return 0;
     }
-    Session session(o);
-    session.StartRun();
-    if (o.command == "floor") {
-        for (int f = 1; f < o.floor; ++f) session.Descend();
-        Print(out, session, o.json, false);
-        return 0;
-    }
-    for (char key : o.keys) {
-        session.PressKey(key);
-        if (o.trace) {
-            Print(out, session, o.json, true);
-            if (!o.json) out << "\n";
+    try {
+        if (o.command == "board") {
+            PrintBoard(o, out);
+            return 0;
         }
+        Play(o, out);
+    } catch (const OnlineFailure& failure) {
+        err << "dungeon-cli: back-end: " << failure.message << "\n";
+        return 1;
     }
-    if (!o.trace) Print(out, session, o.json, false);
     return 0;
 }
 

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string_view>
+#include <thread>
 
 #include "StateDump.h"
 #include "core/GameMain.h"
+#include "online/Login.h"
 #include "platform/engine/Log.h"
 #include "scene/KeyScript.h"
 
@@ -29,6 +32,11 @@ Session::Session(const Options& o) : options_(o) {
     go.dataFolder = folder;
     go.persistentPrefs = !o.dataDir.empty();
     go.saveSalt = o.saveSalt;
+    if (!o.backend.server.empty()) {
+        backend_ = std::make_unique<platform::HttpBackend>(folder);
+        go.backend = backend_.get();
+        go.backendConfig = o.backend;
+    }
     game_ = std::make_unique<Game::HeadlessGame>(go);
 }
 
@@ -57,9 +65,49 @@ void Session::WaitTransition() {
     for (int n = FramesFor(60); n > 0 && InTransition(); --n) Frame();
 }
 
+bool Session::TickUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        // The answers come in real time; the game needs only a frame once they are there.
+        if (backend_ && backend_->Pending() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frame();
+    }
+    return true;
+}
+
 void Session::StartRun() {
     Frame();  // the objects start; the offline launch opens the start screen
+    if (backend_) {
+        if (!TickUntil(
+                [&] { return game_->Shown("gameStartPanel") || game_->Shown("loginPanel"); }))
+            throw OnlineFailure{"the launch did not finish"};
+        if (game_->Shown("loginPanel")) SignUp();
+    }
     game_->PressStart(options_.dt, options_.continueSave);
+}
+
+// Signs up the way a player does on the panel: types the name and presses the button.
+void Session::SignUp() {
+    if (options_.signUp.empty())
+        throw OnlineFailure{
+            "the back-end knows no player of this data folder: sign up with "
+            "--sign-up NAME"};
+    auto* login = Refs().game->loginPanel->GetComponent<Game::Login>();
+    login->input->text = options_.signUp;
+    login->errorText->text.clear();
+    game_->Click("SignUpButton");
+    if (!TickUntil(
+            [&] { return game_->Shown("gameStartPanel") || !login->errorText->text.empty(); }))
+        throw OnlineFailure{"no answer to the sign-up"};
+    if (!game_->Shown("gameStartPanel"))
+        throw OnlineFailure{"sign-up refused: " + login->errorText->text};
+}
+
+void Session::WaitForBackend() {
+    if (backend_ && !TickUntil([&] { return backend_->Pending() == 0; }))
+        throw OnlineFailure{"the back-end did not answer in time"};
 }
 
 void Session::WatchAdvertisement() {

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/backend/HttpBackend.h"
 #include "scene/HeadlessGame.h"
 
 namespace cli {
@@ -24,6 +26,15 @@ struct Options {
     bool trace = false;
     bool continueSave = false;  // take the saved run when the start screen offers one
     std::string saveSalt;       // the save digest's salt; the built-in one when empty
+    // The back-end to play online against (offline when the server is empty), and the name
+    // to sign up with when it knows no player of this data folder.
+    platform::BackendConfig backend = Game::Settings{}.backend;
+    std::string signUp;
+};
+
+// What stops an online session: no answer from the back-end, or a sign-up it refused.
+struct OnlineFailure {
+    std::string message;
 };
 
 // One headless game driven the way a player drives it, with its log and, without a data
@@ -36,8 +47,12 @@ public:
     Session& operator=(const Session&) = delete;
 
     void Frame();
-    // Starts a run the way the start button does, and waits until it can be played.
+    // Starts a run the way the start button does, and waits until it can be played. Online,
+    // the launch first reaches the start screen, through the sign-up panel for a new player;
+    // throws OnlineFailure when it cannot.
     void StartRun();
+    // Ticks until the back-end has answered everything asked of it (a score, a report).
+    void WaitForBackend();
     // Goes down one floor through the run controller's next-floor sequence.
     void Descend();
     // Presses one key of the script and ticks to the end of its interval; after a key that
@@ -59,11 +74,15 @@ private:
     void WaitTransition();
     // Ticks while the house advertisement plays, after giving it time to load and appear.
     void WatchAdvertisement();
+    // Ticks until `done` holds, giving the back-end's answers time to arrive (at most 15 s).
+    bool TickUntil(const std::function<bool()>& done);
+    void SignUp();
 
     Options options_;
     std::vector<std::string> log_;
     int logSink_ = 0;
     std::filesystem::path tempDir_;
+    std::unique_ptr<platform::HttpBackend> backend_;
     std::unique_ptr<Game::HeadlessGame> game_;
 };
 

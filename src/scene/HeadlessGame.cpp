@@ -48,6 +48,7 @@ HeadlessGame::HeadlessGame(const Options& o)
     services_->settings.seed = o.seed;
     services_->settings.dataFolder = o.dataFolder;
     if (!o.saveSalt.empty()) services_->settings.saveSalt = o.saveSalt;
+    if (o.backendConfig) services_->settings.backend = *o.backendConfig;
     refs_ = BuildScene(*scene_, *services_);
 }
 

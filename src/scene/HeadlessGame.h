@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Services.h"
@@ -37,6 +38,8 @@ public:
         std::string dataFolder;        // must exist; the save file and preferences live here
         bool persistentPrefs = false;  // prefs.json in the data folder, else kept in memory
         std::string saveSalt;          // the save digest's salt; the built-in one when empty
+        // The back-end's address, application id and key; the build's own (offline) when absent.
+        std::optional<platform::BackendConfig> backendConfig;
         // Services the caller wants to provide instead of the headless defaults.
         platform::Clock* clock = nullptr;
         platform::Preferences* prefs = nullptr;
