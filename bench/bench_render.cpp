@@ -11,6 +11,7 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "scene/HeadlessGame.h"
 #include "scene/KeyScript.h"
+#include "scene/art/Art.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ void Frames(benchmark::State& state, bool finish) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
-        platform::sdl::SceneRenderer drawing(renderer, platform::sdl::FindFont(""));
+        platform::sdl::SceneRenderer drawing(renderer, platform::sdl::FindFont(""),
+                                             Game::art::Bank());
         const auto frame = [&](bool carryOut) {
             drawing.BeginFrame();
             drawing.Draw(floor.GetScene(), w, h);

@@ -12,6 +12,7 @@
 #include "platform/sdl/Screenshot.h"
 #include "presentation/FPSDisplay.h"
 #include "scene/SceneBuilder.h"
+#include "scene/art/Art.h"
 
 namespace desktop {
 namespace {
@@ -53,7 +54,8 @@ void ApplyAdPlacements(const AppSettings& s) {
 DesktopGame::DesktopGame(const AppSettings& settings)
     : settings_(settings),
       window_(WindowOptions(settings)),
-      renderer_(window_.Renderer(), platform::sdl::FindFont(settings.font)),
+      renderer_(window_.Renderer(), platform::sdl::FindFont(settings.font), Game::art::Bank()),
+      audio_(Game::art::Bank()),
       prefs_(settings.game.dataFolder + "/prefs.json"),
       step_(kStep, kMaxStepsPerFrame) {
     ApplyAdPlacements(settings);

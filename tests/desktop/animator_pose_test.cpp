@@ -62,10 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnimatorPoseOf, AStateWithoutAClipShowsTheNumberAtTheEndOfItsName) {
     engine::Scene scene;
+    const platform::art::ArtBank noArt;
     auto& animator = scene.CreateNode("visual").AddComponent<engine::Animator>();
-    EXPECT_EQ("", AnimatorPose::Of(animator, 0).text);
+    EXPECT_EQ("", AnimatorPose::Of(animator, 0, noArt).text);
     animator.Play("noSuchStateAnywhere42");
-    const AnimatorPose pose = AnimatorPose::Of(animator, 0);
+    const AnimatorPose pose = AnimatorPose::Of(animator, 0, noArt);
     EXPECT_EQ("42", pose.text);
     EXPECT_EQ("", pose.sprite);
     EXPECT_FLOAT_EQ(1, pose.scale);

@@ -36,13 +36,13 @@ protected:
 };
 
 TEST_P(EveryDriver, OpensOrRunsSilentAfterOneLine) {
-    SdlAudio audio;
+    SdlAudio audio(Game::art::Bank());
     EXPECT_EQ(GetParam().hasDevice, audio.HasDevice());
     EXPECT_EQ(GetParam().hasDevice ? 0 : 1, log_.Count("no sound device"));
 }
 
 TEST_P(EveryDriver, AStartedSoundPlaysAndStopsAsAsked) {
-    SdlAudio audio;
+    SdlAudio audio(Game::art::Bank());
     const EventInstance e = audio.CreateInstance(AnySound());
     EXPECT_TRUE(audio.IsValid(e));
     EXPECT_EQ(PlaybackState::Stopped, audio.GetPlaybackState(e));
@@ -57,7 +57,7 @@ TEST_P(EveryDriver, AStartedSoundPlaysAndStopsAsAsked) {
 }
 
 TEST_P(EveryDriver, MusicLoopsUntilItFadesOut) {
-    SdlAudio audio;
+    SdlAudio audio(Game::art::Bank());
     const EventInstance bgm = audio.CreateInstance("event:/bgm");
     ASSERT_TRUE(audio.Start(bgm));
     audio.SetMasterPaused(true);
@@ -68,7 +68,7 @@ TEST_P(EveryDriver, MusicLoopsUntilItFadesOut) {
 }
 
 TEST_P(EveryDriver, AReleasedInstanceIsGone) {
-    SdlAudio audio;
+    SdlAudio audio(Game::art::Bank());
     const EventInstance e = audio.CreateInstance("event:/gameOver");
     audio.Start(e);
     EXPECT_TRUE(audio.Release(e));

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <unordered_map>
 
+#include "platform/art/ArtBank.h"
 #include "platform/engine/Animator.h"
-#include "scene/art/Art.h"
 
 namespace platform::sdl {
 namespace {
 
-using Game::art::Clip;
-using Game::art::Keyframe;
+using art::Clip;
+using art::Keyframe;
 
 AnimatorPose PoseOf(const Keyframe& k) {
     return {k.sprite, k.offset, k.scale, k.tint, k.text};
@@ -30,17 +29,6 @@ NamedState SplitNumber(const std::string& state) {
     return {state.substr(0, end), state.substr(end)};
 }
 
-// The art's clips by state name; the art is fixed for the life of the program.
-const Clip* FindClip(const std::string& state) {
-    static const std::unordered_map<std::string, const Clip*> clips = [] {
-        std::unordered_map<std::string, const Clip*> byName;
-        for (const Clip& c : Game::art::Clips()) byName.emplace(c.state, &c);
-        return byName;
-    }();
-    auto it = clips.find(state);
-    return it == clips.end() ? nullptr : it->second;
-}
-
 }  // namespace
 
 AnimatorPose AnimatorPose::Sample(const Clip& clip, float seconds) {
@@ -52,20 +40,21 @@ AnimatorPose AnimatorPose::Sample(const Clip& clip, float seconds) {
     return PoseOf(clip.frames[k]);
 }
 
-AnimatorPose AnimatorPose::Of(const engine::Animator& animator, double now) {
+AnimatorPose AnimatorPose::Of(const engine::Animator& animator, double now,
+                              const art::ArtBank& bank) {
     const std::string& trigger = animator.LastTrigger();
     if (!trigger.empty() && animator.LastTriggerTime() >= animator.StateStartTime()) {
-        if (const Clip* clip = FindClip(trigger))
+        if (const Clip* clip = bank.FindClip(trigger))
             return Sample(*clip, static_cast<float>(now - animator.LastTriggerTime()));
     }
     const std::string& state = animator.CurrentState();
     if (state.empty()) return {};
-    const Clip* clip = FindClip(state);
+    const Clip* clip = bank.FindClip(state);
     std::string number;
     if (!clip) {
         NamedState named = SplitNumber(state);
         number = std::move(named.number);
-        if (!number.empty()) clip = FindClip(named.name);
+        if (!number.empty()) clip = bank.FindClip(named.name);
     }
     AnimatorPose pose;
     if (clip) {

@@ -8,9 +8,10 @@ namespace engine {
 class Animator;
 }
 
-namespace Game::art {
+namespace platform::art {
+class ArtBank;
 struct Clip;
-}
+}  // namespace platform::art
 
 namespace platform::sdl {
 
@@ -25,13 +26,13 @@ struct AnimatorPose {
     // The clip at `seconds` from its start. Each keyframe holds until the next, as frames of
     // pixel art do (a fade is drawn in steps, a bob moves a whole pixel); a looping clip wraps,
     // another holds its last keyframe.
-    static AnimatorPose Sample(const Game::art::Clip& clip, float seconds);
+    static AnimatorPose Sample(const art::Clip& clip, float seconds);
 
-    // What the animator shows at game time `now`: the clip of its latest trigger when that
-    // came after the state started and has a clip, else the clip of its state. A state with a
+    // What the animator shows at game time `now`: the bank's clip of its latest trigger when
+    // that came after the state started and has a clip, else the clip of its state. A state with a
     // number at its end ("enemyMove3") without a clip of its own uses the clip of the name and
     // shows the number.
-    static AnimatorPose Of(const engine::Animator& animator, double now);
+    static AnimatorPose Of(const engine::Animator& animator, double now, const art::ArtBank& bank);
 };
 
 }  // namespace platform::sdl

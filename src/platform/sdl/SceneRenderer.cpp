@@ -8,10 +8,11 @@
 
 namespace platform::sdl {
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontPath)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontPath,
+                             const art::ArtBank& bank)
     : renderer_(renderer),
       texts_(renderer, fontPath),
-      sprites_(renderer, texts_),
+      sprites_(renderer, texts_, bank),
       world_(sprites_, texts_),
       ui_(sprites_, texts_) {}
 

@@ -23,7 +23,8 @@ namespace platform::sdl {
 // the texture caches that all of these share.
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* renderer, const std::string& fontPath);
+    // The bank is the art drawn; it must outlive the renderer.
+    SceneRenderer(SDL_Renderer* renderer, const std::string& fontPath, const art::ArtBank& bank);
 
     void BeginFrame() { frame_.Reset(); }
     // The window cleared and the scene drawn on it, world and canvases.

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/art/ArtBank.h"
 #include "platform/engine/Log.h"
 #include "platform/sdl/SoundSynth.h"
-#include "scene/art/Art.h"
 
 namespace platform::sdl {
 namespace {
@@ -20,16 +20,16 @@ constexpr int kFadeMs = static_cast<int>(HeadlessAudio::kFadeOutSeconds * 1000);
 
 }  // namespace
 
-std::map<std::string, double> SdlAudio::Lengths() {
+std::map<std::string, double> SdlAudio::Lengths(const art::ArtBank& bank) {
     std::map<std::string, double> lengths;
-    for (const auto& s : Game::art::Sounds()) lengths[s.eventPath] = s.duration;
-    for (const auto& t : Game::art::Tunes()) lengths[t.eventPath] = HeadlessAudio::kLooping;
+    for (const auto& s : bank.Sounds()) lengths[s.eventPath] = s.duration;
+    for (const auto& t : bank.Tunes()) lengths[t.eventPath] = HeadlessAudio::kLooping;
     return lengths;
 }
 
-SdlAudio::SdlAudio()
-    : timeline_(std::make_unique<HeadlessAudio>([this] { return Now(); }, Lengths())) {
-    OpenDevice();
+SdlAudio::SdlAudio(const art::ArtBank& bank)
+    : timeline_(std::make_unique<HeadlessAudio>([this] { return Now(); }, Lengths(bank))) {
+    OpenDevice(bank);
 }
 
 SdlAudio::~SdlAudio() {
@@ -40,7 +40,7 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::OpenDevice() {
+void SdlAudio::OpenDevice(const art::ArtBank& bank) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::Log::Write(std::string("no sound device, playing silent: ") + SDL_GetError());
         return;
@@ -53,10 +53,10 @@ void SdlAudio::OpenDevice() {
     }
     open_ = true;
     owners_.assign(static_cast<size_t>(Mix_AllocateChannels(kMixerChannels)), 0);
-    Synthesize(kRate, kChannels);
+    Synthesize(bank, kRate, kChannels);
 }
 
-void SdlAudio::Synthesize(int rate, int channels) {
+void SdlAudio::Synthesize(const art::ArtBank& bank, int rate, int channels) {
     const auto add = [&](const std::string& path, const std::vector<float>& mono, bool loop) {
         Voice& v = voices_[path];
         v.pcm = ToPcm16(mono, channels);
@@ -64,8 +64,8 @@ void SdlAudio::Synthesize(int rate, int channels) {
         v.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(v.pcm.data()),
                                     static_cast<Uint32>(v.pcm.size() * sizeof(int16_t)));
     };
-    for (const auto& s : Game::art::Sounds()) add(s.eventPath, SynthesizeSound(s, rate), false);
-    for (const auto& t : Game::art::Tunes()) add(t.eventPath, SynthesizeTune(t, rate), true);
+    for (const auto& s : bank.Sounds()) add(s.eventPath, SynthesizeSound(s, rate), false);
+    for (const auto& t : bank.Tunes()) add(t.eventPath, SynthesizeTune(t, rate), true);
 }
 
 double SdlAudio::Now() const {

@@ -14,9 +14,13 @@
 #include "platform/audio/AudioMiddleware.h"
 #include "platform/audio/HeadlessAudio.h"
 
+namespace platform::art {
+class ArtBank;
+}
+
 namespace platform::sdl {
 
-// The audio middleware on the sound card: every event path plays the short sound the art
+// The audio middleware on the sound card: every event path plays the short sound the bank
 // describes for it, synthesised once at start-up, and the two music paths loop their tunes.
 // The time line of each instance (starting, playing, stopping, stopped, paused time) is kept
 // as the headless middleware keeps it, on a clock of real seconds that stands still while the
@@ -24,7 +28,7 @@ namespace platform::sdl {
 // machine without one runs silent after one line in the log.
 class SdlAudio final : public AudioMiddleware {
 public:
-    SdlAudio();
+    explicit SdlAudio(const art::ArtBank& bank);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -51,10 +55,10 @@ private:
         Mix_Chunk* chunk = nullptr;
         bool loop = false;
     };
-    static std::map<std::string, double> Lengths();
+    static std::map<std::string, double> Lengths(const art::ArtBank& bank);
     double Now() const;
-    void OpenDevice();
-    void Synthesize(int rate, int channels);
+    void OpenDevice(const art::ArtBank& bank);
+    void Synthesize(const art::ArtBank& bank, int rate, int channels);
     // The mixer channel still playing this instance's sound, or -1.
     int ChannelOf(EventInstance e) const;
     static int MixerVolume(float volume);

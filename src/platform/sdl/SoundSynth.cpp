@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene/art/Art.h"
+#include "platform/art/ArtBank.h"
 
 namespace platform::sdl {
 namespace {
 
-using Game::art::Wave;
+using art::Wave;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 // Every note of a tune begins and ends with a short ramp, so that steps join without clicks.
@@ -48,7 +48,7 @@ float Shape(Wave wave, double phase, Noise& noise) {
 }
 
 // Attack up to full, decay down to the sustain level, hold, then release to silence at the end.
-double Envelope(const Game::art::Sound& s, double t) {
+double Envelope(const art::Sound& s, double t) {
     const auto level = [&](double at) {
         if (at < s.attack) return s.attack > 0 ? at / s.attack : 1.0;
         if (at < s.attack + s.decay)
@@ -67,7 +67,7 @@ double MidiToHz(int note) {
 
 }  // namespace
 
-std::vector<float> SynthesizeSound(const Game::art::Sound& s, int rate) {
+std::vector<float> SynthesizeSound(const art::Sound& s, int rate) {
     const size_t count = static_cast<size_t>(std::max(0.0f, s.duration) * static_cast<float>(rate));
     std::vector<float> out(count);
     Noise noise;
@@ -85,13 +85,13 @@ std::vector<float> SynthesizeSound(const Game::art::Sound& s, int rate) {
     return out;
 }
 
-double TuneLength(const Game::art::Tune& tune) {
+double TuneLength(const art::Tune& tune) {
     size_t steps = 0;
     for (const auto& v : tune.voices) steps = std::max(steps, v.notes.size());
     return static_cast<double>(steps) * tune.stepSeconds;
 }
 
-std::vector<float> SynthesizeTune(const Game::art::Tune& tune, int rate) {
+std::vector<float> SynthesizeTune(const art::Tune& tune, int rate) {
     const size_t total = static_cast<size_t>(TuneLength(tune) * rate);
     const size_t perStep = static_cast<size_t>(tune.stepSeconds * static_cast<float>(rate));
     std::vector<float> out(total, 0.0f);

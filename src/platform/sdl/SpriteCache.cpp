@@ -3,20 +3,20 @@
 #include <array>
 #include <functional>
 
+#include "platform/art/ArtBank.h"
 #include "platform/sdl/TextCache.h"
-#include "scene/art/Art.h"
 
 namespace platform::sdl {
 namespace {
 
 constexpr int kStandInPixels = 64;  // drawn finer than art pixels so the letter is readable
 
-std::array<engine::Color32, 256> PaletteTable() {
+std::array<engine::Color32, 256> PaletteTable(const art::ArtBank& bank) {
     std::array<engine::Color32, 256> table{};
     // A key missing from the palette shows as magenta, the colour nobody uses on purpose.
     table.fill(engine::Color32{255, 0, 255, 255});
     table[static_cast<unsigned char>('.')] = engine::Color32{0, 0, 0, 0};
-    for (const auto& e : Game::art::Palette()) table[static_cast<unsigned char>(e.key)] = e.color;
+    for (const auto& e : bank.Palette()) table[static_cast<unsigned char>(e.key)] = e.color;
     return table;
 }
 
@@ -32,8 +32,8 @@ SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, TextCache& letters)
-    : renderer_(renderer), letters_(letters) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, TextCache& letters, const art::ArtBank& bank)
+    : renderer_(renderer), letters_(letters), bank_(bank), palette_(PaletteTable(bank)) {}
 
 SpriteCache::~SpriteCache() {
     for (auto& [name, s] : sprites_) SDL_DestroyTexture(s.texture);
@@ -45,9 +45,8 @@ const SpriteImage& SpriteCache::Get(const std::string& name) {
 }
 
 SpriteImage SpriteCache::Build(const std::string& name) {
-    const Game::art::PixelSprite* art = Game::art::FindSprite(name);
+    const art::PixelSprite* art = bank_.FindSprite(name);
     if (!art || art->Width() == 0 || art->Height() == 0) return StandIn(name);
-    static const std::array<engine::Color32, 256> palette = PaletteTable();
     const int w = art->Width(), h = art->Height();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return {};
@@ -57,7 +56,7 @@ SpriteImage SpriteCache::Build(const std::string& name) {
         const std::string& line = art->rows[static_cast<size_t>(y)];
         for (int x = 0; x < w; ++x)
             row[x] = x < static_cast<int>(line.size())
-                         ? palette[static_cast<unsigned char>(line[static_cast<size_t>(x)])]
+                         ? palette_[static_cast<unsigned char>(line[static_cast<size_t>(x)])]
                          : engine::Color32{0, 0, 0, 0};
     }
     return {ToTexture(renderer_, surface), w, h, true};

@@ -2,8 +2,15 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <string>
 #include <unordered_map>
+
+#include "platform/engine/Math.h"
+
+namespace platform::art {
+class ArtBank;
+}
 
 namespace platform::sdl {
 
@@ -16,19 +23,21 @@ struct SpriteImage {
     bool found = false;  // false: the stand-in for a name the art does not have
 };
 
-// Turns the pixel sprites of the art into textures on first use and keeps them. A name the
-// art does not know gets a stand-in, a coloured square with the name's first letter, so a
+// Turns the pixel sprites of the bank into textures on first use and keeps them. A name the
+// bank does not know gets a stand-in, a coloured square with the name's first letter, so a
 // missing picture shows where it is missing instead of leaving a hole.
 class SpriteCache {
 public:
     static constexpr int kPixelsPerCell = 16;
 
-    SpriteCache(SDL_Renderer* renderer, TextCache& letters);
+    SpriteCache(SDL_Renderer* renderer, TextCache& letters, const art::ArtBank& bank);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     const SpriteImage& Get(const std::string& name);
+    // The bank the sprites come from; its clips animate them.
+    const art::ArtBank& Bank() const { return bank_; }
 
 private:
     SpriteImage Build(const std::string& name);
@@ -36,6 +45,8 @@ private:
 
     SDL_Renderer* renderer_;
     TextCache& letters_;
+    const art::ArtBank& bank_;
+    std::array<engine::Color32, 256> palette_;  // by palette key
     std::unordered_map<std::string, SpriteImage> sprites_;
 };
 

@@ -95,7 +95,7 @@ void UiRenderer::DrawNode(const engine::Node& node, UiBox box, float alpha) {
     AnimatorPose pose;
     const auto* animator = node.GetComponent<engine::Animator>();
     if (animator && animator->enabled) {
-        pose = AnimatorPose::Of(*animator, now_);
+        pose = AnimatorPose::Of(*animator, now_, sprites_.Bank());
         box.pivot = {box.pivot.x + pose.offset.x * box.scale.x,
                      box.pivot.y + pose.offset.y * box.scale.y};
         box.scale = {box.scale.x * pose.scale, box.scale.y * pose.scale};

@@ -121,7 +121,7 @@ void WorldRenderer::Collect(const engine::Node& node, const Place& parent, const
     Motion inner = motion;
     AnimatorPose pose;
     if (animator && animator->enabled) {
-        pose = AnimatorPose::Of(*animator, now);
+        pose = AnimatorPose::Of(*animator, now, sprites_.Bank());
         // The pose moves and scales this node and everything under it around the node.
         inner.scale = motion.scale * pose.scale;
         inner.shift = {motion.shift.x * pose.scale + at.x * (1 - pose.scale) + pose.offset.x,

@@ -3,75 +3,29 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/art/ArtBank.h"
 
-// The game's art and sound as data: sprites are small pixel maps over one shared palette,
-// animation states are short tables of keyframes, sounds are synthesis parameters. A renderer
-// or mixer turns them into textures and samples; nothing here is a binary asset.
+// The game's art and sound: its sprites, palette, clips, sounds and tunes, and the bank that
+// hands them to the renderer and the mixer.
 namespace Game::art {
 
-// One character per pixel, row 0 at the top; '.' is transparent, every other character is a
-// colour of the palette.
-struct PixelSprite {
-    std::string name;
-    std::vector<std::string> rows;
-    int Width() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
-    int Height() const { return static_cast<int>(rows.size()); }
-};
-
-struct PaletteEntry {
-    char key;
-    engine::Color32 color;
-};
-
-// The look of an animation state at one moment. Empty sprite: keep the renderer's sprite.
-struct Keyframe {
-    float time = 0;  // seconds from the state's start
-    std::string sprite;
-    engine::Vec2 offset{};  // world units (or UI units on the canvas)
-    float scale = 1;
-    engine::Color tint = engine::Color::White();  // multiplied with the renderer's colour
-    std::string text;  // a number or word drawn over the sprite, when not empty
-};
-
-struct Clip {
-    std::string state;  // the animation state name the game plays ("playerMove", "shopA", ...)
-    float length = 0;   // seconds
-    bool loop = false;
-    std::vector<Keyframe> frames;  // ascending times; the last one holds after the end
-};
-
-enum class Wave { Square, Triangle, Saw, Sine, Noise };
-
-// A short synthesised sound: a tone sliding from startHz to endHz under an envelope, with
-// optional noise mixed in.
-struct Sound {
-    std::string eventPath;
-    Wave wave = Wave::Square;
-    float startHz = 440, endHz = 440;
-    float attack = 0.005f, decay = 0.1f, sustain = 0.0f, release = 0.05f;  // seconds / level
-    float duration = 0.15f;  // seconds, envelope included
-    float noise = 0;         // 0 to 1
-    float volume = 0.5f;
-};
-
-// A looping tune: voices of notes (MIDI numbers, 0 = rest) on a fixed step grid.
-struct Tune {
-    std::string eventPath;
-    float stepSeconds = 0.15f;
-    struct Voice {
-        Wave wave;
-        float volume;
-        std::vector<int> notes;
-    };
-    std::vector<Voice> voices;
-};
+using platform::art::ArtBank;
+using platform::art::Clip;
+using platform::art::Keyframe;
+using platform::art::PaletteEntry;
+using platform::art::PixelSprite;
+using platform::art::Sound;
+using platform::art::Tune;
+using platform::art::Wave;
 
 const std::vector<PaletteEntry>& Palette();
 const std::vector<PixelSprite>& Sprites();
 const std::vector<Clip>& Clips();
 const std::vector<Sound>& Sounds();
 const std::vector<Tune>& Tunes();
+
+// All of the above in one bank, made on first use.
+const ArtBank& Bank();
 
 const PixelSprite* FindSprite(const std::string& name);
 const Clip* FindClip(const std::string& state);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Offscreen.h"
+#include "platform/art/ArtBank.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Image.h"
@@ -36,7 +37,8 @@ public:
 // A canvas of 200 × 200 units on a window of the same size, unless a test says otherwise.
 class CanvasDrawing : public ::testing::Test {
 protected:
-    CanvasDrawing() : screen(200, 200), renderer(screen.Renderer(), platform::sdl::FindFont("")) {
+    CanvasDrawing()
+        : screen(200, 200), renderer(screen.Renderer(), platform::sdl::FindFont(""), noArt) {
         canvasNode.AddComponent<engine::Canvas>();
         canvas().referenceWidth = 200;
         canvas().referenceHeight = 200;
@@ -63,6 +65,7 @@ protected:
     engine::Color32 At(int x, int y) const { return screen.At(x, 199 - y); }
 
     Offscreen screen;
+    platform::art::ArtBank noArt;
     platform::sdl::SceneRenderer renderer;
     engine::Scene scene;
     Node& canvasNode = scene.CreateNode("Canvas");
@@ -72,7 +75,8 @@ const engine::Color32 kClear{13, 13, 20, 255};  // the background without a came
 
 TEST(CanvasLetterbox, AWideWindowGetsMarginsInsteadOfAStretchedInterface) {
     Offscreen screen(400, 200);
-    platform::sdl::SceneRenderer renderer(screen.Renderer(), "");
+    const platform::art::ArtBank noArt;
+    platform::sdl::SceneRenderer renderer(screen.Renderer(), "", noArt);
     engine::Scene scene;
     Node& canvasNode = scene.CreateNode("Canvas");
     auto& canvas = canvasNode.AddComponent<engine::Canvas>();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Offscreen.h"
+#include "platform/art/ArtBank.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Scene.h"
@@ -24,7 +25,8 @@ constexpr Color kBlue{0, 0, 1, 1};
 // The sprites are names the art does not have, so each draws as its stand-in square.
 class WorldDrawing : public ::testing::Test {
 protected:
-    WorldDrawing() : screen(64, 64), renderer(screen.Renderer(), platform::sdl::FindFont("")) {
+    WorldDrawing()
+        : screen(64, 64), renderer(screen.Renderer(), platform::sdl::FindFont(""), noArt) {
         auto& camera = scene.CreateNode("Camera").AddComponent<engine::Camera>();
         camera.halfHeight = 2;
         camera.background = {0, 0, 0, 1};
@@ -51,6 +53,7 @@ protected:
     bool HasFont() const { return !platform::sdl::FindFont("").empty(); }
 
     Offscreen screen;
+    platform::art::ArtBank noArt;
     platform::sdl::SceneRenderer renderer;
     engine::Scene scene;
 };
