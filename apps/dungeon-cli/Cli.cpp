@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "  keeps the player, and --sign-up names a new one\n"
     "key script: L R U D walk, l r u d throw, . waits one key interval, S saves,\n"
     "  A watches the floor-bonus advertisement, W the revive advertisement,\n"
-    "  G gives up the revive, N restarts after the game over, T closes the tip\n";
+    "  G gives up the revive, N restarts after the game over, T closes the tip,\n"
+    "  M opens or closes the minimap\n";
 
 struct BadArguments {
     std::string message;

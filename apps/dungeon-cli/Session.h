@@ -59,7 +59,8 @@ public:
     // started a transition it waits until the transition is over. L R U D walk and l r u d throw
     // through the keyboard, . presses nothing; the rest press on-screen controls: S save, A the
     // floor-bonus advertisement (watched to the end), W the revive advertisement (watched to
-    // the end), G give up the revive, N restart after the game over, T close the tip.
+    // the end), G give up the revive, N restart after the game over, T close the tip, M the
+    // minimap.
     void PressKey(char key);
     // The keys PressKey knows.
     static bool IsKey(char key);

@@ -78,7 +78,7 @@ std::string ApplyKeyInterval(AppSettings& s, const std::string& v) {
 
 std::string ApplyKeys(AppSettings& s, const std::string& v) {
     if (!Game::KeyScript::IsValid(v))
-        return "only the letters L R U D l r u d S A W G N T and '.': " + v;
+        return "only the letters L R U D l r u d S A W G N T M and '.': " + v;
     s.keys = v;
     return {};
 }
@@ -144,7 +144,7 @@ const std::vector<Option>& Options() {
         {"--keys", nullptr, nullptr, "SCRIPT",
          "scripted mode: keys to play (L R U D walk, l r u d throw, . wait,\n"
          "                                S save, A floor-bonus ad, W revive ad, G give up,\n"
-         "                                N restart, T close the tip)",
+         "                                N restart, T close the tip, M the minimap)",
          ApplyKeys},
         {"--frames", nullptr, nullptr, "K", "scripted mode: frames to run before quitting",
          ApplyFrames},

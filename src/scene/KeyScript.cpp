@@ -45,6 +45,7 @@ const std::vector<KeyScript::ControlStep>& KeyScript::ControlOf(char key) {
     static const std::vector<ControlStep> giveUp{{K::Click, "GiveUpButton"}};
     static const std::vector<ControlStep> restart{{K::Click, "RestartButton"}};
     static const std::vector<ControlStep> closeTip{{K::Click, "CloseGuidButton"}};
+    static const std::vector<ControlStep> minimap{{K::Click, "MapButton"}};
     // The HUD's button opens the floor-bonus panel, whose own button asks for the
     // advertisement once it has loaded; the reward note opens the frame after the
     // advertisement has closed, and then it and the panel are closed.
@@ -70,6 +71,8 @@ const std::vector<KeyScript::ControlStep>& KeyScript::ControlOf(char key) {
             return restart;
         case 'T':
             return closeTip;
+        case 'M':
+            return minimap;
         case 'A':
             return floorBonus;
         case 'W':

@@ -15,10 +15,10 @@ class GameMain;
 // throw (the space bar arms the throw one frame before the arrow is tapped), '.' waits. The
 // control keys click the game's own buttons: S saves, A watches the floor-bonus advertisement
 // to the end, W watches the revive advertisement, G gives up the revive, N restarts after the
-// game over, T closes the tip on screen. Every key lasts the same number of frames, so the
-// script keeps a steady pace; after a key that started a transition (a new floor, the game
-// over) the script waits for the transition to end, so that the next key is not swallowed by
-// the loading cover.
+// game over, T closes the tip on screen, M opens or closes the minimap. Every key lasts the same
+// number of frames, so the script keeps a steady pace; after a key that started a transition (a new
+// floor, the game over) the script waits for the transition to end, so that the next key is not
+// swallowed by the loading cover.
 class KeyScript {
 public:
     // One part of a control key: wait until an advertisement has loaded (a player waits for

@@ -9,6 +9,8 @@
 #include "presentation/GuidManager.h"
 #include "presentation/TypeWriter.h"
 #include "presentation/UICoinTween.h"
+#include "scene/ExitArrow.h"
+#include "scene/Minimap.h"
 #include "scene/SpeechBubble.h"
 #include "scene/UiKit.h"
 
@@ -76,6 +78,37 @@ void BuildSpeechBubble(Node& canvas) {
         place.camera = camera->GetComponent<engine::Camera>();
 }
 
+// The way to a known staircase: an arrow at the field's edge while it is off screen, and the
+// minimap of the remembered floor behind the top bar's map button (or the M key).
+void BuildWayFinding(Node& canvas) {
+    engine::Scene& scene = canvas.GetScene();
+    Node* hud = canvas.Find("HUD");
+    Node& parent = hud ? *hud : canvas;
+    Node& arrowNode = ui::Element(parent, "exitArrow", {0, 0}, {540, 960}, {110, 110});
+    auto& arrow = arrowNode.AddComponent<ExitArrow>();
+    arrow.color = pal::kStair;
+    arrow.raycastTarget = false;
+    arrow.canvas = canvas.GetComponent<engine::Canvas>();
+    if (Node* hero = scene.FindByName("Player")) arrow.hero = hero;
+    if (Node* camera = scene.FindByName("Camera"))
+        arrow.camera = camera->GetComponent<engine::Camera>();
+
+    Node& minimap = ui::Element(parent, "minimap", {1, 1}, {-24, -274}, {440, 440}, {1, 1});
+    minimap.AddComponent<Minimap>().raycastTarget = false;
+    minimap.SetActive(false);
+    Node* bar = canvas.Find("TopBar");
+    auto& button =
+        ui::MakeButton(bar ? *bar : parent, "MapButton", "地图", {0, 1}, {100, -56}, {150, 76}, {});
+    auto& toggle = button.GetNode().AddComponent<MinimapSwitch>();
+    toggle.minimap = &minimap;
+    toggle.raised = pal::kButton;
+    toggle.pressed = pal::kButtonDown;
+    button.AddListener([&toggle] {
+        if (auto* game = GameMain::GetGameMain()) game->ButtonSelSound();
+        toggle.Toggle();
+    });
+}
+
 // A few coins rain on the start screen. They move through their node's local position, an
 // offset from the middle of the screen in canvas units.
 void BuildFallingCoins(GameMain& game) {
@@ -96,6 +129,7 @@ void BuildFallingCoins(GameMain& game) {
 void BuildPresentation(Node& canvas, GameMain& game, GuidManager& guid) {
     BuildTipPanel(canvas, game, guid);
     BuildSpeechBubble(canvas);
+    BuildWayFinding(canvas);
     BuildFallingCoins(game);
     canvas.GetScene().CreateNode("FPSDisplay").AddComponent<FPSDisplay>();
 }

@@ -78,7 +78,7 @@ TEST(KeyScriptTransitions, TheNextKeyWaitsUntilTheTransitionIsOverOrTooLong) {
 }
 
 TEST(KeyScriptLetters, OnlyTheScriptAlphabetIsValid) {
-    EXPECT_TRUE(KeyScript::IsValid("LRUDlrud.SAWGNT"));
+    EXPECT_TRUE(KeyScript::IsValid("LRUDlrud.SAWGNTM"));
     EXPECT_TRUE(KeyScript::IsValid(""));
     EXPECT_FALSE(KeyScript::IsValid("LRx"));
     EXPECT_FALSE(KeyScript::IsValid("Lq"));

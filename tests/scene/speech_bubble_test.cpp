@@ -90,10 +90,7 @@ TEST(SpeechBubble, CoversNoEnemyShopOrCoinNextToTheHero) {
             SCOPED_TRACE(std::string(floor.name) + " at " + std::to_string(window.width) + "x" +
                          std::to_string(window.height));
             TestWorld w;
-            w.scene.platform.screenWidth = window.width;
-            w.scene.platform.screenHeight = window.height;
-            w.StartRun();
-            w.Click("CloseGuidButton");
+            w.StartRunInWindow(window.width, window.height);
             const int i0 = 27, j0 = 28;
             w.LoadFloor(floor.rows, i0, j0);
             w.Seconds(3);  // the camera settles, the lights come on, the hero speaks

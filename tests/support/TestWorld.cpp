@@ -100,6 +100,13 @@ void TestWorld::StartRun() {
     ASSERT_TRUE(Playable()) << "the run never became playable";
 }
 
+void TestWorld::StartRunInWindow(int width, int height) {
+    scene.platform.screenWidth = width;
+    scene.platform.screenHeight = height;
+    StartRun();
+    Click("CloseGuidButton");
+}
+
 engine::Node* TestWorld::Find(const std::string& nodeName) const {
     return scene.FindByName(nodeName);
 }

@@ -74,6 +74,9 @@ public:
     // The run. StartRun presses the start button as a player would and ticks until the run is
     // playable; it fails the test if that never happens.
     void StartRun();
+    // Starts a run in a window of the given size and closes the first tip, ready for a floor
+    // of the test's own.
+    void StartRunInWindow(int width, int height);
     bool Playable() const;
     // Ticks until the game accepts input again (a transition has ended), at most `limit` s.
     bool WaitPlayable(double limit = 10);

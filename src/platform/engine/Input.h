@@ -16,6 +16,7 @@ enum class KeyCode {
     LeftArrow,
     RightArrow,
     R,
+    M,
     Escape,
     Return,
     PageUp,

@@ -17,6 +17,8 @@ std::optional<engine::KeyCode> EngineKey(SDL_Keycode key) {
             return KeyCode::Space;
         case SDLK_r:
             return KeyCode::R;
+        case SDLK_m:
+            return KeyCode::M;
         case SDLK_ESCAPE:
             return KeyCode::Escape;
         case SDLK_RETURN:
