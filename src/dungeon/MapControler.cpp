@@ -103,9 +103,7 @@ void MapControler::GridSet(int i, int j, int32_t v) {
 // Object and tile tables.
 
 void MapControler::SetObjectMap(int i, int j, DungeonObjBase* obj) {
-    const int32_t key = Key(i, j);
-    objMap.erase(key);
-    if (obj && !obj->GetNode().IsDestroyRequested()) objMap[key] = obj;
+    objMap.Set(Key(i, j), obj && !obj->GetNode().IsDestroyRequested() ? obj : nullptr);
 }
 
 DungeonObjBase* MapControler::GetObjectFromMap(int i, int j) const {
@@ -113,17 +111,15 @@ DungeonObjBase* MapControler::GetObjectFromMap(int i, int j) const {
 }
 
 DungeonObjBase* MapControler::GetObjectFromMapByKey(int32_t key) const {
-    const auto it = objMap.find(key);
-    return it == objMap.end() ? nullptr : it->second;
+    return objMap.Get(key);
 }
 
 void MapControler::SetGroundMap(int i, int j, Ground* g) {
-    groundMap[Key(i, j)] = g;
+    groundMap.Set(Key(i, j), g);
 }
 
 Ground* MapControler::GetGroundFromMap(int i, int j) const {
-    const auto it = groundMap.find(Key(i, j));
-    return it == groundMap.end() ? nullptr : it->second;
+    return groundMap.Get(Key(i, j));
 }
 
 Ground* MapControler::GetGroundByIndex(int index) const {

@@ -4,13 +4,13 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/Config.h"
 #include "core/Floors.h"
 #include "core/NotificationCenter.h"
+#include "dungeon/CellTable.h"
 #include "dungeon/Room.h"
 #include "persist/SaveMapObjData.h"
 #include "platform/engine/Component.h"
@@ -40,8 +40,8 @@ public:
     std::vector<int32_t> MAPDistance;  // same layout; empty until the first hero step
     std::vector<Room> roomList;
     std::vector<Ground*> groundList;
-    std::unordered_map<int32_t, DungeonObjBase*> objMap;
-    std::unordered_map<int32_t, Ground*> groundMap;
+    CellTable<DungeonObjBase> objMap;
+    CellTable<Ground> groundMap;
     Config::Dir oldDir = Config::Dir::L;
     Config::Dir curDir = Config::Dir::L;
     int32_t cur_i = 0, cur_j = 0;
