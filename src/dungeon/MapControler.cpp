@@ -87,8 +87,7 @@ bool MapControler::CanWalk(int i, int j) const {
 }
 
 bool MapControler::EnemyCanWalk(int i, int j) const {
-    const RoomType rt = GetRoomType(i, j);
-    return rt == RoomType::Ground || rt == RoomType::Coin;
+    return EnemyCanEnter(GetRoomType(i, j));
 }
 
 void MapControler::GridSet(int i, int j, int32_t v) {

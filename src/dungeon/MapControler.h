@@ -69,6 +69,10 @@ public:
     bool IsGround(int i, int j) const;
     bool CanWalk(int i, int j) const;
     bool EnemyCanWalk(int i, int j) const;
+    // Enemies walk on bare floor and over coins.
+    static bool EnemyCanEnter(Config::RoomType rt) {
+        return rt == Config::RoomType::Ground || rt == Config::RoomType::Coin;
+    }
     void GridSet(int i, int j, int32_t v);
     bool GetPosCanShot(int i, int j) const;
     bool InGrid(int i, int j) const { return i >= 0 && j >= 0 && i < MAX_I && j < MAX_J; }
@@ -162,8 +166,8 @@ private:
     int PlaceTiles();
     // Visits the cells of the grid within Manhattan distance r of (i, j), column by column.
     void ForEachInDiamond(int i, int j, int r, const std::function<void(int, int)>& visit) const;
-    // One ascending sweep of the distance field over a window; false when nothing changed.
-    bool RelaxWindow(int i0, int i1, int j0, int j1);
+    // The ascending sweeps of the distance field over a window of columns i0..i1, rows j0..j1.
+    void RelaxWindow(int i0, int i1, int j0, int j1);
     // Opens a rock cell as floor whose tile counts as fully seen (blasts and diamonds).
     void OpenSeenCell(int i, int j, int wait);
     bool Populate(bool keepUnfit);

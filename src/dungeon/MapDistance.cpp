@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "actors/DungeonObjBase.h"
@@ -37,40 +38,58 @@ std::pair<int, int> Offset(Dir dir) {
 }  // namespace
 
 void MapControler::GenerateDis() {
-    MAPDistance.assign(static_cast<size_t>(MAX_I * MAX_J), kUnreached);
-    for (int i = 0; i < MAX_I; ++i)
-        for (int j = 0; j < MAX_J; ++j)
-            if (!EnemyCanWalk(i, j)) Cell(MAPDistance, i, j) = kBlocked;
+    const size_t cells = static_cast<size_t>(MAX_I * MAX_J);
+    MAPDistance.resize(cells);
+    // Without a floor every cell is rock.
+    if (!HasFloor()) {
+        std::fill(MAPDistance.begin(), MAPDistance.end(), kBlocked);
+    } else {
+        for (size_t k = 0; k < cells; ++k)
+            MAPDistance[k] = EnemyCanEnter(static_cast<RoomType>(MAP[k])) ? kUnreached : kBlocked;
+    }
     const int px = Player::GetPlayer()->cur_x, py = Player::GetPlayer()->cur_y;
     Cell(MAPDistance, px, py) = 0;
-    // Ascending sweeps carry a distance across the whole window towards higher indices but only
-    // one cell per sweep towards lower ones; enemies are tuned to exactly this field.
     const int i0 = std::max(px - kBefore, 0), i1 = std::min(px + kAfter, MAX_I - 1);
     const int j0 = std::max(py - kBefore, 0), j1 = std::min(py + kAfter, MAX_J - 1);
-    for (int sweep = 0; sweep < kSweeps; ++sweep) {
-        // A sweep that changes nothing would be repeated unchanged by all that follow it.
-        if (!RelaxWindow(i0, i1, j0, j1)) break;
-    }
+    RelaxWindow(i0, i1, j0, j1);
 }
 
-bool MapControler::RelaxWindow(int i0, int i1, int j0, int j1) {
-    bool changed = false;
-    for (int i = i0; i <= i1; ++i) {
-        for (int j = j0; j <= j1; ++j) {
-            int32_t* d = &Cell(MAPDistance, i, j);
-            // Only cells enemies may enter are blocked; the hero's own 0 can never be lowered.
-            if (*d == kBlocked) continue;
-            const int32_t m =
-                std::min({i > 0 ? d[-MAX_J] : kUnreached, i < MAX_I - 1 ? d[MAX_J] : kUnreached,
-                          j > 0 ? d[-1] : kUnreached, j < MAX_J - 1 ? d[1] : kUnreached}) +
-                1;
-            if (m < *d) {
-                *d = m;
-                changed = true;
-            }
+void MapControler::RelaxWindow(int i0, int i1, int j0, int j1) {
+    // The window with a border of one cell, so that no neighbour needs a bounds check: the
+    // border holds the cells around the window, which the sweeps never change, or 99 beyond
+    // the edge of the grid.
+    constexpr int kSide = kBefore + kAfter + 1 + 2;
+    std::array<int32_t, kSide * kSide> window;
+    const int rows = j1 - j0 + 1 + 2;
+    const auto at = [rows](int wi, int wj) { return static_cast<size_t>(wi * rows + wj); };
+    for (int wi = 0; wi < i1 - i0 + 3; ++wi) {
+        for (int wj = 0; wj < rows; ++wj) {
+            const int i = i0 - 1 + wi, j = j0 - 1 + wj;
+            window[at(wi, wj)] = InGrid(i, j) ? Cell(MAPDistance, i, j) : kUnreached;
         }
     }
-    return changed;
+    // Ascending sweeps carry a distance across the whole window towards higher indices but only
+    // one cell per sweep towards lower ones; enemies are tuned to exactly this field.
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        bool changed = false;
+        for (int wi = 1; wi <= i1 - i0 + 1; ++wi) {
+            int32_t* d = &window[at(wi, 1)];
+            for (int wj = 1; wj < rows - 1; ++wj, ++d) {
+                // Only cells enemies may enter are blocked; the hero's own 0 can never be lowered.
+                if (*d == kBlocked) continue;
+                const int32_t m = std::min(std::min(d[-rows], d[rows]), std::min(d[-1], d[1])) + 1;
+                if (m < *d) {
+                    *d = m;
+                    changed = true;
+                }
+            }
+        }
+        // A sweep that changes nothing would be repeated unchanged by all that follow it.
+        if (!changed) break;
+    }
+    for (int wi = 1; wi <= i1 - i0 + 1; ++wi)
+        for (int wj = 1; wj < rows - 1; ++wj)
+            Cell(MAPDistance, i0 - 1 + wi, j0 - 1 + wj) = window[at(wi, wj)];
 }
 
 bool MapControler::GetPosCanShot(int i, int j) const {
