@@ -21,26 +21,27 @@ NotificationCenter& NotificationCenter::Get() {
 void NotificationCenter::Listeners::Add(const NotificationDelegate& listener) {
     auto [at, added] = last_.try_emplace(listener, entries_.size());
     const size_t previous = added ? kNone : std::exchange(at->second, entries_.size());
-    entries_.push_back({listener, true, previous});
+    entries_.push_back({listener, kAlive, previous});
     ++live_;
 }
 
-bool NotificationCenter::Listeners::RemoveLast(const NotificationDelegate& listener) {
+bool NotificationCenter::Listeners::RemoveLast(const NotificationDelegate& listener, uint64_t now) {
     const auto found = last_.find(listener);
     if (found == last_.end()) return false;
     Entry& entry = entries_[found->second];
-    entry.alive = false;
+    entry.removedAt = now;
     if (entry.previous == kNone)
         last_.erase(found);
     else
         found->second = entry.previous;
     --live_;
-    if (live_ * 2 < entries_.size()) Sweep();
+    SweepIfWorthIt();
     return true;
 }
 
-void NotificationCenter::Listeners::Sweep() {
-    std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
+void NotificationCenter::Listeners::SweepIfWorthIt() {
+    if (walking_ > 0 || live_ * 2 >= entries_.size()) return;
+    std::erase_if(entries_, [](const Entry& e) { return e.removedAt != kAlive; });
     last_.clear();
     for (size_t k = 0; k < entries_.size(); ++k) {
         auto [at, added] = last_.try_emplace(entries_[k].listener, k);
@@ -48,26 +49,49 @@ void NotificationCenter::Listeners::Sweep() {
     }
 }
 
-std::vector<NotificationDelegate> NotificationCenter::Listeners::Snapshot() const {
-    std::vector<NotificationDelegate> living;
-    living.reserve(live_);
-    for (const Entry& e : entries_)
-        if (e.alive) living.push_back(e.listener);
-    return living;
+void NotificationCenter::Listeners::CallAll(Notification& notification, uint64_t began) {
+    // Listeners subscribe and unsubscribe while we call them (a coin taken, an enemy killed):
+    // those added meanwhile lie past `count`, those removed meanwhile were marked after `began`.
+    struct Walk {
+        Listeners& list;
+        explicit Walk(Listeners& l) : list(l) { ++list.walking_; }
+        ~Walk() {
+            if (--list.walking_ == 0) list.SweepIfWorthIt();
+        }
+    } walk(*this);
+    const size_t count = entries_.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (entries_[k].removedAt < began) continue;
+        const NotificationDelegate listener = entries_[k].listener;  // the list may grow
+        listener(notification);
+    }
 }
 
 void NotificationCenter::AddEventListener(Key key, NotificationDelegate listener) {
-    eventListeners[MapKey(key)].Add(listener);
+    auto& list = eventListeners[MapKey(key)];
+    if (!list) list = std::make_unique<Listeners>();
+    list->Add(listener);
 }
 
 void NotificationCenter::RemoveEventListener(Key key, const NotificationDelegate& listener) {
     const auto entry = eventListeners.find(MapKey(key));
     if (entry == eventListeners.end()) return;
-    if (entry->second.RemoveLast(listener) && entry->second.Empty()) eventListeners.erase(entry);
+    if (entry->second->RemoveLast(listener, clock_) && entry->second->Empty()) Drop(entry);
 }
 
 void NotificationCenter::RemoveEventListener(Key key) {
-    eventListeners.erase(MapKey(key));
+    const auto entry = eventListeners.find(MapKey(key));
+    if (entry != eventListeners.end()) Drop(entry);
+}
+
+void NotificationCenter::Drop(
+    std::unordered_map<uint32_t, std::unique_ptr<Listeners>>::iterator entry) {
+    if (posting_ > 0) dropped_.push_back(std::move(entry->second));
+    eventListeners.erase(entry);
+}
+
+void NotificationCenter::Clear() {
+    while (!eventListeners.empty()) Drop(eventListeners.begin());
 }
 
 bool NotificationCenter::HasEventListener(Key key) const {
@@ -75,15 +99,14 @@ bool NotificationCenter::HasEventListener(Key key) const {
 }
 
 void NotificationCenter::PostDispatchEvent(Key key, Notification& notification) {
-    if (const Listeners* listeners = Find(key)) CallEach(*listeners, notification);
+    Call(key, notification);
 }
 
 void NotificationCenter::PostDispatchEvent(Key key, engine::Node* sender,
                                            std::shared_ptr<EventArgs> arg) {
-    const Listeners* listeners = Find(key);
-    if (!listeners) return;
+    if (!HasEventListener(key)) return;
     Notification notification(sender, std::move(arg));
-    CallEach(*listeners, notification);
+    Call(key, notification);
 }
 
 void NotificationCenter::PostDispatchEvent(Key key) {
@@ -94,15 +117,19 @@ void NotificationCenter::PostDispatchEvent(Key key, std::shared_ptr<EventArgs> a
     PostDispatchEvent(key, nullptr, std::move(arg));
 }
 
-const NotificationCenter::Listeners* NotificationCenter::Find(Key key) const {
+void NotificationCenter::Call(Key key, Notification& notification) {
     const auto entry = eventListeners.find(MapKey(key));
-    return entry == eventListeners.end() ? nullptr : &entry->second;
-}
-
-void NotificationCenter::CallEach(const Listeners& listeners, Notification& notification) {
-    // Listeners subscribe and unsubscribe while we call them (a coin taken, an enemy killed), so
-    // call a copy of the list as it stood when the post began.
-    for (const NotificationDelegate& listener : listeners.Snapshot()) listener(notification);
+    if (entry == eventListeners.end()) return;
+    // Removals from now on happen after this post began, so it still calls those listeners.
+    const uint64_t began = ++clock_;
+    struct Posting {
+        NotificationCenter& bus;
+        explicit Posting(NotificationCenter& b) : bus(b) { ++bus.posting_; }
+        ~Posting() {
+            if (--bus.posting_ == 0) bus.dropped_.clear();
+        }
+    } posting(*this);
+    entry->second->CallAll(notification, began);
 }
 
 }  // namespace Game

@@ -141,7 +141,6 @@ private:
         (static_cast<T*>(owner)->*handler)(notification);
     }
 
-    // Kept trivially copyable: a post copies the whole list once.
     void* owner_;
     Invoker invoke_;
     const std::type_info* handlerType_;
@@ -176,44 +175,55 @@ public:
     void PostDispatchEvent(Key key, std::shared_ptr<EventArgs> arg);
 
     // Test-only: forgets every subscription so each test starts from an empty bus.
-    void Clear() { eventListeners.clear(); }
+    void Clear();
 
 private:
-    // The listeners of one key in subscription order. A removal only marks its entry, so a
-    // floor of tiles unsubscribing costs no shifting of the list; the marked entries are swept
-    // once they outnumber the living ones.
+    // The listeners of one key in subscription order. A removal only marks its entry with the
+    // moment it happened, so a floor of tiles unsubscribing costs no shifting of the list, and a
+    // post walks the list itself instead of a copy: it calls the entries that were there when it
+    // began and had not been removed by then. The marked entries are swept once they outnumber
+    // the living ones, and never while a post walks the list.
     class Listeners {
     public:
         void Add(const NotificationDelegate& listener);
-        // Marks the last occurrence of an equal listener; false when there is none.
-        bool RemoveLast(const NotificationDelegate& listener);
+        // Marks the last occurrence of an equal listener at `now`; false when there is none.
+        bool RemoveLast(const NotificationDelegate& listener, uint64_t now);
         bool Empty() const { return live_ == 0; }
-        std::vector<NotificationDelegate> Snapshot() const;
+        // Calls, in order, the listeners that stood in the list at `began`.
+        void CallAll(Notification& notification, uint64_t began);
 
     private:
         static constexpr size_t kNone = static_cast<size_t>(-1);
+        static constexpr uint64_t kAlive = static_cast<uint64_t>(-1);
         struct Entry {
             NotificationDelegate listener;
-            bool alive;
-            size_t previous;  // the living occurrence of an equal listener before this one
+            uint64_t removedAt;  // kAlive while subscribed
+            size_t previous;     // the living occurrence of an equal listener before this one
         };
         struct HashOf {
             size_t operator()(const NotificationDelegate& d) const { return d.Hash(); }
         };
-        void Sweep();
+        void SweepIfWorthIt();
 
         std::vector<Entry> entries_;
         // The last living occurrence of each listener; earlier ones chain through `previous`.
         std::unordered_map<NotificationDelegate, size_t, HashOf> last_;
         size_t live_ = 0;
+        int walking_ = 0;  // posts walking the list right now (posts nest)
     };
 
     NotificationCenter() = default;
 
-    const Listeners* Find(Key key) const;
-    static void CallEach(const Listeners& listeners, Notification& notification);
+    // Takes a key's list out of the map; a list that a post is walking is kept until the
+    // outermost post ends.
+    void Drop(std::unordered_map<uint32_t, std::unique_ptr<Listeners>>::iterator entry);
+    void Call(Key key, Notification& notification);
 
-    std::unordered_map<uint32_t, Listeners> eventListeners;
+    std::unordered_map<uint32_t, std::unique_ptr<Listeners>> eventListeners;
+    std::vector<std::unique_ptr<Listeners>> dropped_;
+    // Counts the posts begun, to tell a removal before a post from one during it.
+    uint64_t clock_ = 0;
+    int posting_ = 0;  // posts under way, nested ones included
 };
 
 }  // namespace Game

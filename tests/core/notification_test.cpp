@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/NotificationCenter.h"
@@ -156,6 +157,58 @@ TEST_F(Bus, DroppingTheKeyDuringAPostStillCallsTheRest) {
     EXPECT_EQ(Post(), "A B");
     EXPECT_FALSE(bus.HasEventListener(kMove));
     EXPECT_EQ(Post(), "");
+}
+
+// A post walks the list in place: a clear-out of most of the list during the post (a floor
+// unloading), a nested post of the same key, or the key dropped and subscribed anew must not
+// shift what the outer post still has to call.
+TEST_F(Bus, APostWalksTheListAsItStoodWhenItBegan) {
+    struct Case {
+        const char* what;
+        std::function<void(Listener& first, std::vector<Listener*>& rest, Listener& late)> during;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"most listeners leave",
+         [&](Listener&, std::vector<Listener*>& rest, Listener& late) {
+             for (Listener* l : rest) bus.RemoveEventListener(kMove, l->Delegate());
+             bus.AddEventListener(kMove, late.Delegate());
+         },
+         "A B C D E F", "A L"},
+        {"a nested post of the same key drops one",
+         [&](Listener&, std::vector<Listener*>& rest, Listener& late) {
+             bus.AddEventListener(kMove, late.Delegate());
+             rest[0]->during = [&rest, dropped = std::make_shared<bool>(false),
+                                this](Notification&) {
+                 if (!std::exchange(*dropped, true))
+                     bus.RemoveEventListener(kMove, rest[1]->Delegate());
+             };
+             bus.PostDispatchEvent(kMove);
+         },
+         "A A B C D E F L B C D E F", "A B D E F L"},
+        {"the key dropped and subscribed anew",
+         [&](Listener& first, std::vector<Listener*>&, Listener& late) {
+             bus.RemoveEventListener(kMove);
+             bus.AddEventListener(kMove, late.Delegate());
+             bus.AddEventListener(kMove, first.Delegate());
+         },
+         "A B C D E F", "L A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bus.Clear();
+        Listener& first = Subscribe("A");
+        std::vector<Listener*> rest;
+        for (const char* n : {"B", "C", "D", "E", "F"}) rest.push_back(&Subscribe(n));
+        Listener& late = Make("L");
+        bool done = false;
+        first.during = [&](Notification&) {
+            if (!std::exchange(done, true)) c.during(first, rest, late);
+        };
+        EXPECT_EQ(Post(), c.first);
+        EXPECT_EQ(Post(), c.second);
+    }
 }
 
 // The hero's step posts the player-move key from inside the move post; the map and the enemies
