@@ -124,11 +124,16 @@ void NotificationCenter::Call(Key key, Notification& notification) {
     const uint64_t began = ++clock_;
     struct Posting {
         NotificationCenter& bus;
-        explicit Posting(NotificationCenter& b) : bus(b) { ++bus.posting_; }
+        uint64_t outer;
+        Posting(NotificationCenter& b, uint64_t began)
+            : bus(b), outer(std::exchange(b.postBegan_, began)) {
+            ++bus.posting_;
+        }
         ~Posting() {
+            bus.postBegan_ = outer;
             if (--bus.posting_ == 0) bus.dropped_.clear();
         }
-    } posting(*this);
+    } posting(*this, began);
     entry->second->CallAll(notification, began);
 }
 

@@ -174,6 +174,13 @@ public:
     void PostDispatchEvent(Key key);
     void PostDispatchEvent(Key key, std::shared_ptr<EventArgs> arg);
 
+    // The bus's clock, which moves on when a post begins: a listener that signs in at a moment
+    // m is called by the posts that begin after m. Lets a component that stands for many
+    // listeners (the floor's tiles) tell which of them a post would have called.
+    uint64_t Moment() const { return clock_; }
+    // The moment the innermost post under way began.
+    uint64_t PostBegan() const { return postBegan_; }
+
     // Test-only: forgets every subscription so each test starts from an empty bus.
     void Clear();
 
@@ -223,7 +230,8 @@ private:
     std::vector<std::unique_ptr<Listeners>> dropped_;
     // Counts the posts begun, to tell a removal before a post from one during it.
     uint64_t clock_ = 0;
-    int posting_ = 0;  // posts under way, nested ones included
+    uint64_t postBegan_ = 0;  // see PostBegan
+    int posting_ = 0;         // posts under way, nested ones included
 };
 
 }  // namespace Game

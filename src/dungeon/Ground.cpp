@@ -4,6 +4,8 @@
 
 #include "actors/Player.h"
 #include "core/Util.h"
+#include "dungeon/GroundLight.h"
+#include "dungeon/MapControler.h"
 #include "platform/engine/Node.h"
 
 namespace Game {
@@ -14,42 +16,42 @@ constexpr int kLitEven = 0;
 constexpr int kRemembered = 2;
 constexpr int kDark = 3;
 constexpr int kGlimpsed = 4;
-constexpr float kStepDelay = 0.2f;    // the look changes while the hero's slide is under way
 constexpr float kCellFlight = 0.08f;  // a thrown coin's flight per cell
 
-enum class Light { Lit, Rim, Outside };
-
 // Where the cell lies in the hero's light as it stands now.
-Light LightAt(int i, int j) {
+Ground::Light LightNow(int i, int j) {
     const Player& hero = *Player::GetPlayer();
-    const int di = std::abs(i - hero.cur_x), dj = std::abs(j - hero.cur_y);
-    if (DungeonObjBase::InLitArea(di, dj, hero.sightRadius)) return Light::Lit;
-    if (DungeonObjBase::InSightArea(di, dj, hero.sightRadius)) return Light::Rim;
-    return Light::Outside;
-}
-
-NotificationDelegate Listener(Ground* tile) {
-    return NotificationDelegate::Bind(tile, &Ground::MoveKeyDown);
+    return Ground::LightAt(i, j, hero.cur_x, hero.cur_y, hero.sightRadius);
 }
 
 }  // namespace
 
+Ground::Light Ground::LightAt(int i, int j, int hi, int hj, int radius) {
+    const int di = std::abs(i - hi), dj = std::abs(j - hj);
+    if (DungeonObjBase::InLitArea(di, dj, radius)) return Light::Lit;
+    if (DungeonObjBase::InSightArea(di, dj, radius)) return Light::Rim;
+    return Light::Outside;
+}
+
 void Ground::Awake() {
     splist = {s0, s1, s2, s3, s4};
     if (engine::Node* visual = Visual()) renderer_ = visual->GetComponent<engine::SpriteRenderer>();
-    NotificationCenter& bus = NotificationCenter::Get();
-    bus.AddEventListener(ENotificationMsgType::EMoveKeyDown, Listener(this));
-    bus.AddEventListener(ENotificationMsgType::EUpdateGround, Listener(this));
+    if (MapControler* map = MapControler::GetMapControler()) {
+        light_ = &map->groundLight;
+        light_->Add(*this);
+    }
 }
 
 void Ground::Start() {
-    StartRoutine(UpdateImage(true, wait));
+    // Without a reveal delay the first look is decided at once.
+    if (wait == 0)
+        TakeLook(LightNow(I, J));
+    else
+        StartRoutine(UpdateImage(true, wait));
 }
 
 void Ground::OnDestroy() {
-    NotificationCenter& bus = NotificationCenter::Get();
-    bus.RemoveEventListener(ENotificationMsgType::EMoveKeyDown, Listener(this));
-    bus.RemoveEventListener(ENotificationMsgType::EUpdateGround, Listener(this));
+    if (light_) light_->Remove(*this);
 }
 
 void Ground::SetPos(int i, int j, int revealWait) {
@@ -62,12 +64,16 @@ void Ground::SetPos(int i, int j, int revealWait) {
 
 engine::Routine Ground::UpdateImage(bool imd, int revealWait) {
     // Decided by the light at the moment of the key, even if the hero moves on meanwhile.
-    const Light light = LightAt(I, J);
-    if (!imd) co_await engine::WaitSeconds{kStepDelay};
+    const Light light = LightNow(I, J);
+    if (!imd) co_await engine::WaitSeconds{kRelightDelay};
     if (revealWait != 0) {
         Show(kDark);
         co_await engine::WaitSeconds{static_cast<float>(revealWait) * kCellFlight};
     }
+    TakeLook(light);
+}
+
+void Ground::TakeLook(Light light) {
     switch (light) {
         case Light::Lit:
             seen = 2;
@@ -84,17 +90,14 @@ engine::Routine Ground::UpdateImage(bool imd, int revealWait) {
 }
 
 engine::Routine Ground::LightSeen(bool /*imd*/, int revealWait) {
-    const Light light = LightAt(I, J);
+    const Light light = LightNow(I, J);
     co_await engine::WaitSeconds{static_cast<float>(revealWait) * kCellFlight};
     seen = 2;
     Show(light == Light::Lit ? kLitEven + parity : kRemembered);
 }
 
-void Ground::MoveKeyDown(const Notification& /*n*/) {
-    StartRoutine(UpdateImage(false, 0));
-}
-
 void Ground::Show(int index) {
+    if (index == look_) return;
     look_ = index;
     if (renderer_) renderer_->sprite = splist[static_cast<size_t>(index)];
 }

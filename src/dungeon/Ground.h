@@ -5,10 +5,11 @@
 #include <string>
 
 #include "actors/DungeonObjBase.h"
-#include "core/NotificationCenter.h"
 #include "platform/engine/SpriteRenderer.h"
 
 namespace Game {
+
+class GroundLight;
 
 // The floor tile of one cell: it shows how much the hero knows of the cell (lit, glimpsed at
 // the rim of the light, remembered, or dark) and never forgets what it has seen.
@@ -21,6 +22,9 @@ public:
     int32_t wait = 0;
     int32_t seen = 0;
 
+    // The look changes while the hero's slide is under way.
+    static constexpr float kRelightDelay = 0.2f;
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -28,15 +32,24 @@ public:
     void SetPos(int i, int j, int wait);
     engine::Routine UpdateImage(bool imd, int wait);
     engine::Routine LightSeen(bool imd, int wait);
-    void MoveKeyDown(const Notification& n);
+
+    // Where cell (i, j) lies in a light of `radius` around the hero's cell (hi, hj).
+    enum class Light { Lit, Rim, Outside };
+    static Light LightAt(int i, int j, int hi, int hj, int radius);
+    // What the tile knows and shows once the light has been decided.
+    void TakeLook(Light light);
 
     // Index into splist of the look shown now (3, dark, until the first look is decided).
     int Look() const { return look_; }
 
 private:
+    friend class GroundLight;
     void Show(int index);
     int look_ = 3;
     engine::SpriteRenderer* renderer_ = nullptr;
+    GroundLight* light_ = nullptr;  // where the tile is signed in for the move key
+    uint64_t signedInAt_ = 0;       // the bus's moment when it signed in there
+    size_t lightSlot_ = 0;          // its place in the light's list
 };
 
 }  // namespace Game

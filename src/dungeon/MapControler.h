@@ -11,6 +11,7 @@
 #include "core/Floors.h"
 #include "core/NotificationCenter.h"
 #include "dungeon/CellTable.h"
+#include "dungeon/GroundLight.h"
 #include "dungeon/Room.h"
 #include "persist/SaveMapObjData.h"
 #include "platform/engine/Component.h"
@@ -42,6 +43,7 @@ public:
     std::vector<Ground*> groundList;
     CellTable<DungeonObjBase> objMap;
     CellTable<Ground> groundMap;
+    GroundLight groundLight{*this};  // relights every tile after a move key or a grown light
     Config::Dir oldDir = Config::Dir::L;
     Config::Dir curDir = Config::Dir::L;
     int32_t cur_i = 0, cur_j = 0;

@@ -109,6 +109,15 @@ TEST_F(GroundOverTime, AShotOpenedTileStaysDarkWhileTheCoinFlies) {
     EXPECT_EQ(w.TileAt(12, 10)->seen, 0);
 }
 
+TEST_F(GroundOverTime, AKeyRelightsOnlyTheTilesThatWereThereWhenItCame) {
+    w.Step(Dir::L);                  // the hero on column 5
+    w.Map().CreateOneRoom(5, 9, 4);  // a cell opened beside it just after the key
+    w.Seconds(0.25);                 // the key's relight has come and gone
+    EXPECT_EQ(w.TileAt(5, 9)->Look(), 3);
+    w.Seconds(0.1);
+    EXPECT_EQ(w.TileAt(5, 9)->Look(), 0);  // lit, even
+}
+
 TEST_F(GroundOverTime, AWiderLightReachesNewTilesWithoutAStep) {
     w.Hero().sightRadius = 4;
     Game::NotificationCenter::Get().PostDispatchEvent(Game::ENotificationMsgType::EUpdateGround);
