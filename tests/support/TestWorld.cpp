@@ -46,6 +46,7 @@ Game::HeadlessGame::Options GameOptions(const TestWorld::Options& o,
     go.backend = o.backend;
     go.gameService = o.gameService;
     go.ads = o.ads;
+    go.backendConfig = o.backendConfig;
     return go;
 }
 

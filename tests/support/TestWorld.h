@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
         platform::GameService* gameService = nullptr;
         platform::Preferences* prefs = nullptr;
         platform::AdService* ads = nullptr;
+        // The back-end's address, application id and key, when the test talks to a real one.
+        std::optional<platform::BackendConfig> backendConfig;
         std::filesystem::path dataFolder;  // a fresh temporary folder when empty
     };
 

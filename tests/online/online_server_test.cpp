@@ -1,0 +1,247 @@
+// The game against a real dungeon-backend process on a free loopback port.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Api.h"
+#include "ServerProcess.h"
+#include "actors/Player.h"
+#include "core/GameMain.h"
+#include "online/ListItem.h"
+#include "online/Login.h"
+#include "online/ScrollList.h"
+#include "platform/backend/HttpBackend.h"
+#include "support/TestWorld.h"
+
+namespace Game {
+void PrintTo(const ScrollList::Row& row, std::ostream* out) {
+    *out << "{" << row.rank << ", " << row.name << ", " << row.score << "}";
+}
+}  // namespace Game
+
+using namespace Game;
+using backendtest::ServerProcess;
+using backendtest::TempDir;
+using testing_support::TestWorld;
+
+namespace {
+
+// One launch of the game on a data folder, talking to the server at `port`.
+class Launch {
+public:
+    Launch(const std::string& dataFolder, int port) : backend_(dataFolder, {1000, 5000}) {
+        TestWorld::Options options;
+        options.backend = &backend_;
+        options.backendConfig = platform::BackendConfig{backendtest::kAppId, backendtest::kAppKey,
+                                                        "http://127.0.0.1:" + std::to_string(port)};
+        options.dataFolder = dataFolder;
+        world_ = std::make_unique<TestWorld>(options);
+    }
+    TestWorld& World() { return *world_; }
+    GameMain& Game() { return world_->Game(); }
+    bool Shown(const char* name) { return world_->Find(name)->ActiveSelf(); }
+
+    // Ticks frames until `done` holds or ten seconds have passed.
+    bool Until(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            world_->Frame();
+        }
+        return true;
+    }
+    bool Launched() {
+        return Until([&] { return Shown("gameStartPanel") || Shown("loginPanel"); });
+    }
+    bool Settled() {
+        return Until([&] { return backend_.Pending() == 0; });
+    }
+    size_t Pending() const { return backend_.Pending(); }
+
+    // Types a name on the sign-up panel and presses the button; true once the panel has shown
+    // the server's reason, or the start screen is open with the new user looked up.
+    bool SignUp(const std::string& name) {
+        Login& login = *Game().loginPanel->GetComponent<Login>();
+        login.input->text = name;
+        login.errorText->text.clear();
+        world_->Click("SignUpButton");
+        return Until([&] {
+            return (Shown("gameStartPanel") && Game().user) || !login.errorText->text.empty();
+        });
+    }
+    std::string ErrorText() { return Game().loginPanel->GetComponent<Login>()->errorText->text; }
+
+    // Ends a run on the first floor with `kills` kills, which is its score.
+    void EndRunWith(int kills) {
+        Player& hero = *Player::GetPlayer();
+        hero.floor = 1;
+        hero.gemNum = 0;
+        hero.enemyNum = kills;
+        Game().settlement();
+    }
+
+    // Opens the leaderboard list and waits for its rows; the rows as shown and the own row.
+    std::vector<ScrollList::Row> OpenList() {
+        world_->Click("RankButton");
+        world_->Frame();  // the click, which asks the server
+        Settled();
+        world_->Frames(3);
+        std::vector<ScrollList::Row> rows;
+        const ScrollList& list = *world_->Find("rankListPanel")->GetComponent<ScrollList>();
+        for (int i = 0; i < list.content->ChildCount(); ++i) {
+            const ListItem& item = *list.content->Child(i)->GetComponent<ListItem>();
+            rows.push_back({item.textRank->text, item.textName->text, item.textScore->text});
+        }
+        rows.push_back({list.mRank->text, list.mName->text, list.mScore->text});
+        return rows;
+    }
+    void CloseList() {
+        world_->Click("CloseRankButton");
+        world_->Frame();
+    }
+
+private:
+    platform::HttpBackend backend_;
+    std::unique_ptr<TestWorld> world_;
+};
+
+int Lines(const ServerProcess& server, const std::string& pattern) {
+    const std::regex wanted(pattern);
+    const std::vector<std::string> log = server.Log();
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return std::regex_search(line, wanted);
+    }));
+}
+
+// The server's log lines that match, counted once every request asked before has been logged:
+// once a request asked after them has.
+int Count(ServerProcess& server, const std::string& pattern) {
+    const int marks = Lines(server, "GET /v1/health ");
+    auto client = server.Client();
+    backendtest::Call(*client, "GET", "/v1/health");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Lines(server, "GET /v1/health ") == marks && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Lines(server, pattern);
+}
+
+nlohmann::json Top(ServerProcess& server) {
+    auto client = server.Client();
+    return backendtest::Call(*client, "GET",
+                             "/v1/leaderboards/world_allTime/results?memberType=_User&version=-1"
+                             "&limit=100&selectUserKeys=username")
+        .body["results"];
+}
+
+TEST(OnlineGame, ANewPlayerSignsUpAndTheNextLaunchKnowsThem) {
+    TempDir serverData, gameData;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path());
+    auto api = server.Client();
+    backendtest::SignUp(*api, "Ann");
+    {
+        Launch first(gameData.Path(), server.Port());
+        ASSERT_TRUE(first.Launched());
+        EXPECT_TRUE(first.Shown("loginPanel"));
+        EXPECT_FALSE(first.Shown("gameStartPanel"));
+        EXPECT_EQ(Count(server, "POST /v1/classes/TestObject 201"), 1);
+
+        // Names are unique whatever their letter case; the server's reason is shown as it is.
+        ASSERT_TRUE(first.SignUp("ann"));
+        EXPECT_EQ(first.ErrorText(), "用户名已被占用");
+        EXPECT_TRUE(first.Shown("loginPanel"));
+        ASSERT_TRUE(first.SignUp("bad\tname"));
+        EXPECT_EQ(first.ErrorText(), "用户名只能包含可见字符，最多20个字");
+
+        ASSERT_TRUE(first.SignUp("露西亚"));
+        EXPECT_FALSE(first.Shown("loginPanel"));
+        EXPECT_TRUE(first.Shown("gameStartPanel"));
+        ASSERT_TRUE(first.Game().user.has_value());
+        EXPECT_EQ(first.Game().user->username, "露西亚");
+    }
+    Launch next(gameData.Path(), server.Port());
+    ASSERT_TRUE(next.Launched());
+    EXPECT_TRUE(next.Shown("gameStartPanel"));
+    EXPECT_FALSE(next.Shown("loginPanel"));
+    ASSERT_TRUE(next.Game().user.has_value());
+    EXPECT_EQ(next.Game().user->username, "露西亚");
+    EXPECT_TRUE(next.Game().serverFine);
+    EXPECT_EQ(Count(server, "POST /v1/classes/TestObject 201"), 2);
+    EXPECT_EQ(Count(server, "POST /v1/users 201"), 2);  // Ann and the game's one sign-up
+}
+
+TEST(OnlineGame, AScoreReachesTheBoardWithItsRankAndOnlyABetterOneChangesIt) {
+    TempDir serverData, gameData;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path());
+    auto api = server.Client();
+    backendtest::Submit(*api, backendtest::SignUp(*api, "first"), 50);
+    backendtest::Submit(*api, backendtest::SignUp(*api, "third"), 10);
+
+    Launch game(gameData.Path(), server.Port());
+    ASSERT_TRUE(game.Launched());
+    ASSERT_TRUE(game.SignUp("ann"));
+    game.EndRunWith(30);
+    ASSERT_TRUE(game.Settled());
+    const std::vector<ScrollList::Row> expected = {
+        {"1", "first", "50"}, {"2", "ann", "30"}, {"3", "third", "10"}, {"2", "ann", "30"}};
+    EXPECT_EQ(game.OpenList(), expected);
+    game.CloseList();
+
+    // A lower score succeeds and leaves the entry; a tampered one is reported, not entered.
+    game.EndRunWith(20);
+    game.Game().ReportScore(999);
+    ASSERT_TRUE(game.Settled());
+    EXPECT_FALSE(game.World().Log().Contains("[ERROR]排行榜成绩上报出错"));
+    EXPECT_EQ(Count(server, "POST /v1/classes/ServerReport 201"), 1);
+
+    // Neither was a new high score, so the list stays as it was for 20 minutes.
+    EXPECT_EQ(game.OpenList(), expected);
+    EXPECT_EQ(Count(server, "GET /v1/leaderboards/world_allTime/results "), 1);
+
+    const nlohmann::json top = Top(server);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[1]["user"]["username"], "ann");
+    EXPECT_EQ(top[1]["statisticValue"], 30);
+}
+
+TEST(OnlineGame, WithTheServerGoneTheGamePlaysOfflineAndSendsNothing) {
+    TempDir serverData, gameData;
+    int port = 0;
+    {
+        // The game's idle connection holds a stopping server up until it times out.
+        ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(),
+                             {"--keep-alive-timeout", "1"});
+        port = server.Port();
+        Launch game(gameData.Path(), port);
+        ASSERT_TRUE(game.Launched());
+        ASSERT_TRUE(game.SignUp("ann"));
+        // The server goes away during play: the score is lost with a log line.
+        ASSERT_EQ(server.Stop(SIGTERM), 0);
+        game.EndRunWith(30);
+        ASSERT_TRUE(game.Settled());
+        EXPECT_TRUE(game.World().Log().Contains("[ERROR]排行榜成绩上报出错"));
+    }
+    {
+        Launch offline(gameData.Path(), port);
+        ASSERT_TRUE(offline.Launched());
+        EXPECT_TRUE(offline.Shown("gameStartPanel"));
+        EXPECT_FALSE(offline.Game().serverFine);
+        EXPECT_FALSE(offline.Game().buttonRankList->interactable);
+        EXPECT_TRUE(offline.World().Log().Contains("[ERROR]链接服务器异常直接进入游戏"));
+        offline.EndRunWith(40);
+        EXPECT_EQ(offline.Pending(), 0u);  // not even an attempt
+    }
+    ServerProcess again(DUNGEON_BACKEND_BINARY, serverData.Path());
+    EXPECT_TRUE(Top(again).empty());
+    EXPECT_EQ(Count(again, "PUT "), 0);
+}
+
+}  // namespace
