@@ -7,6 +7,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/InputField.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"
@@ -213,3 +214,13 @@ TEST_F(CanvasDrawing, LongTextsWrapInsideTheirWidth) {
 }
 
 }  // namespace
+
+TEST_F(CanvasDrawing, ALongEntryShrinksToStayInsideItsField) {
+    if (!HasFont()) GTEST_SKIP() << "no font";
+    Node& field = Element(canvasNode, "field", {0, 0}, {120, 40});
+    field.AddComponent<engine::InputField>().text = "龍龍龍龍龍龍龍龍龍龍龍龍龍龍龍龍龍龍龍龍";
+    Draw();
+    EXPECT_EQ(1, screen.Colours(0, 0, 40, 200));    // nothing left of the field
+    EXPECT_EQ(1, screen.Colours(160, 0, 40, 200));  // nor right of it
+    EXPECT_GT(screen.Colours(40, 80, 120, 40), 2);
+}

@@ -246,7 +246,15 @@ void UiRenderer::DrawInputField(const engine::InputField& field, const UiBox& bo
     style.align = TextAlignX::Left;
     const float pad = dest.h * 0.3f;
     float caretX = dest.x + pad;
-    if (const TextImage* image = texts_.Get(shown, style)) {
+    // A long entry shrinks to stay inside the field.
+    const float room = dest.w - 2 * pad;
+    const TextImage* image = texts_.Get(shown, style);
+    if (image && static_cast<float>(image->width) > room && room > 0) {
+        style.pixelSize = std::max(1, static_cast<int>(static_cast<float>(style.pixelSize) * room /
+                                                       static_cast<float>(image->width)));
+        image = texts_.Get(shown, style);
+    }
+    if (image) {
         CopyText(*image, dest.x + pad, dest.y + (dest.h - static_cast<float>(image->height)) * 0.5f,
                  Faded(empty ? kPlaceholder : kBoxRim, alpha));
         if (!empty) caretX += static_cast<float>(image->width);
