@@ -21,6 +21,7 @@
 #include "scene/Templates.h"
 #include "scene/TextMirror.h"
 #include "scene/UiKit.h"
+#include "scene/WallFaces.h"
 
 namespace Game {
 namespace {
@@ -280,6 +281,7 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     auto& ads = scene.CreateNode("AnyThingSDK").AddComponent<AnyThingSDK>(services);
 
     scene.CreateNode("ObjectRoot");
+    scene.CreateNode("Walls").AddComponent<WallFaces>();
     Node& cameraNode = scene.CreateNode("Camera", &rig);
     cameraNode.AddComponent<engine::Camera>();
     refs.camera->shakeNode = &cameraNode;

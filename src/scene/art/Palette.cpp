@@ -17,6 +17,12 @@ const std::vector<PaletteEntry>& Palette() {
         {'h', {84, 82, 110, 255}},  // lit edge highlight
         {'m', {34, 33, 46, 255}},   // remembered floor
         {'M', {27, 26, 37, 255}},   // remembered grout
+        // Walls: the top of the rock, and the brick face below it.
+        {'p', {64, 58, 76, 255}},     // wall top
+        {'q', {50, 45, 61, 255}},     // wall top texture
+        {'G', {124, 114, 128, 255}},  // the face's upper edge
+        {'g', {88, 80, 94, 255}},     // brick
+        {'j', {46, 42, 54, 255}},     // mortar
         // Greys; light ones are what the game's tints colour.
         {'w', {250, 246, 236, 255}},
         {'l', {206, 202, 200, 255}},
