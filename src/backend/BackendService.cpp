@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <unordered_map>
 
 #include "backend/ApiError.h"
 #include "backend/Secrets.h"
@@ -226,12 +227,16 @@ Reply BackendService::UpdateStatistics(const Caller& caller, const json& body) {
 }
 
 json BackendService::Entries(const std::vector<RankedEntry>& entries, bool withName) {
+    std::vector<int64_t> ids;
+    for (const RankedEntry& e : entries) ids.push_back(e.userId);
+    std::unordered_map<int64_t, StoredUser> users;
+    for (StoredUser& u : store_.UsersByIds(ids)) users.emplace(u.id, std::move(u));
     json results = json::array();
     for (const RankedEntry& e : entries) {
-        const std::optional<StoredUser> user = store_.UserById(e.userId);
-        if (!user) continue;  // an entry is written only for a user that exists
-        json who = {{"objectId", user->objectId}};
-        if (withName) who["username"] = user->username;
+        const auto user = users.find(e.userId);
+        if (user == users.end()) continue;  // an entry is written only for a user that exists
+        json who = {{"objectId", user->second.objectId}};
+        if (withName) who["username"] = user->second.username;
         results.push_back(
             {{"rank", e.rank}, {"user", std::move(who)}, {"statisticValue", Number(e.value)}});
     }

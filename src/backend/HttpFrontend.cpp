@@ -1,6 +1,7 @@
 #include "backend/HttpFrontend.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 
@@ -101,6 +102,11 @@ HttpFrontend::HttpFrontend(BackendService& service, const ServerSettings& settin
     s.set_keep_alive_timeout(settings.keepAliveTimeout);
     s.set_keep_alive_max_count(kKeepAliveRequests);
     s.set_tcp_nodelay(true);
+    s.set_socket_options([this](int fd) {
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        listenFd_ = fd;
+    });
     Routes();
 }
 
@@ -176,8 +182,16 @@ int HttpFrontend::Bind(std::string& error) {
     } else if (!server_->bind_to_port(settings_.host, port)) {
         port = -1;
     }
-    if (port < 0)
+    if (port < 0) {
         error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port);
+        return port;
+    }
+    // The library listens with a queue of five connections; a crowd of players connecting at
+    // once would find it full and wait for the handshake to be retried, or be dropped.
+    if (::listen(listenFd_, SOMAXCONN) != 0) {
+        error = "cannot widen the listening queue";
+        return -1;
+    }
     return port;
 }
 

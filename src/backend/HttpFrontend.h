@@ -34,6 +34,7 @@ private:
     BackendService& service_;
     const ServerSettings& settings_;
     std::unique_ptr<httplib::Server> server_;
+    int listenFd_ = -1;
 };
 
 }  // namespace backend

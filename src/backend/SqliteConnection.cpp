@@ -14,7 +14,11 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     sqlite3_extended_result_codes(db_, 1);
     // Writers wait for each other instead of failing at once.
     sqlite3_busy_timeout(db_, 10000);
-    Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    // Reads go through the operating system's page cache, which every connection shares,
+    // rather than each connection's own.
+    Script(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+        "PRAGMA mmap_size=1073741824;");
 }
 
 SqliteConnection::~SqliteConnection() {

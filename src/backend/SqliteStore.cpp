@@ -50,6 +50,10 @@ constexpr char kUserByNameKey[] =
     "SELECT id, object_id, username, password_hash FROM users WHERE name_key = ?1";
 constexpr char kUserById[] =
     "SELECT id, object_id, username, password_hash FROM users WHERE id = ?1";
+// The ids come as one JSON array, so one prepared statement serves a page of any length.
+constexpr char kUsersByIds[] =
+    "SELECT id, object_id, username, password_hash FROM users "
+    "WHERE id IN (SELECT value FROM json_each(?1))";
 constexpr char kSessionUser[] = "SELECT user_id FROM sessions WHERE token_hash = ?1";
 constexpr char kInsertObject[] =
     "INSERT INTO objects (object_id, class_name, words, user_id, created_at) "
@@ -174,6 +178,18 @@ std::optional<StoredUser> SqliteStore::UserById(int64_t id) {
     SqliteStatement q = c->Prepare(kUserById);
     q.Bind(1, id);
     return ReadUser(q);
+}
+
+std::vector<StoredUser> SqliteStore::UsersByIds(const std::vector<int64_t>& ids) {
+    std::string list = "[";
+    for (const int64_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    list += "]";
+    Lease c(*this);
+    SqliteStatement q = c->Prepare(kUsersByIds);
+    q.Bind(1, list);
+    std::vector<StoredUser> users;
+    while (std::optional<StoredUser> user = ReadUser(q)) users.push_back(std::move(*user));
+    return users;
 }
 
 void SqliteStore::AddSession(const std::string& tokenHash, int64_t userId) {

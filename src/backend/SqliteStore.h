@@ -25,6 +25,7 @@ public:
                                          const std::string& tokenHash) override;
     std::optional<StoredUser> UserByNameKey(const std::string& nameKey) override;
     std::optional<StoredUser> UserById(int64_t id) override;
+    std::vector<StoredUser> UsersByIds(const std::vector<int64_t>& ids) override;
     void AddSession(const std::string& tokenHash, int64_t userId) override;
     std::optional<int64_t> SessionUser(const std::string& tokenHash) override;
     std::string SaveObject(const std::string& className, const std::string& words,

@@ -44,6 +44,8 @@ public:
                                                  const std::string& tokenHash) = 0;
     virtual std::optional<StoredUser> UserByNameKey(const std::string& nameKey) = 0;
     virtual std::optional<StoredUser> UserById(int64_t id) = 0;
+    // The users of `ids` that exist, in any order, read in one go (a page of the board).
+    virtual std::vector<StoredUser> UsersByIds(const std::vector<int64_t>& ids) = 0;
     virtual void AddSession(const std::string& tokenHash, int64_t userId) = 0;
     virtual std::optional<int64_t> SessionUser(const std::string& tokenHash) = 0;
     // The new object's id.

@@ -22,7 +22,10 @@ ApiAnswer Call(httplib::Client& client, const std::string& method, const std::st
     else
         throw std::invalid_argument("no such method in the tests: " + method);
     ApiAnswer answer;
-    if (!result) return answer;
+    if (!result) {
+        answer.raw = "no answer: " + httplib::to_string(result.error());
+        return answer;
+    }
     answer.status = result->status;
     answer.raw = result->body;
     answer.body = nlohmann::json::parse(result->body, nullptr, false);
