@@ -18,6 +18,7 @@
 #include "online/ListItem.h"
 #include "online/Login.h"
 #include "online/ScrollList.h"
+#include "platform/backend/BackendUserFile.h"
 #include "platform/backend/HttpBackend.h"
 #include "support/TestWorld.h"
 
@@ -242,6 +243,48 @@ TEST(OnlineGame, WithTheServerGoneTheGamePlaysOfflineAndSendsNothing) {
     ServerProcess again(DUNGEON_BACKEND_BINARY, serverData.Path());
     EXPECT_TRUE(Top(again).empty());
     EXPECT_EQ(Count(again, "PUT "), 0);
+}
+
+TEST(OnlineGame, AForgottenSessionIsRenewedAndAForgottenAccountMeansANewSignUp) {
+    TempDir serverData, gameData, otherGame;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path());
+    const platform::BackendUserFile file(gameData.Path());
+    std::string password;
+    {
+        Launch first(gameData.Path(), server.Port());
+        ASSERT_TRUE(first.Launched());
+        ASSERT_TRUE(first.SignUp("ann"));
+        Launch other(otherGame.Path(), server.Port());
+        ASSERT_TRUE(other.Launched());
+        ASSERT_TRUE(other.SignUp("bob"));
+        // Each install signs up with a random password of its own.
+        const auto ann = file.Load(), bob = platform::BackendUserFile(otherGame.Path()).Load();
+        ASSERT_TRUE(ann && bob);
+        EXPECT_TRUE(std::regex_match(ann->password, std::regex("[0-9a-f]{32,}")));
+        EXPECT_NE(ann->password, bob->password);
+        password = ann->password;
+    }
+    platform::StoredAccount forged = *file.Load();
+    forged.sessionToken = std::string(64, 'f');
+    ASSERT_TRUE(file.Save(forged));
+    {
+        Launch next(gameData.Path(), server.Port());
+        ASSERT_TRUE(next.Launched());
+        EXPECT_TRUE(next.Shown("gameStartPanel"));
+        ASSERT_TRUE(next.Game().user.has_value());
+        EXPECT_EQ(next.Game().user->username, "ann");
+        EXPECT_NE(file.Load()->sessionToken, forged.sessionToken);
+        EXPECT_EQ(file.Load()->password, password);
+    }
+    // A server that has never heard of the player: the game asks for a name again.
+    TempDir freshData;
+    ServerProcess fresh(DUNGEON_BACKEND_BINARY, freshData.Path());
+    Launch after(gameData.Path(), fresh.Port());
+    ASSERT_TRUE(after.Launched());
+    EXPECT_TRUE(after.Shown("loginPanel"));
+    EXPECT_FALSE(after.Game().user.has_value());
+    EXPECT_FALSE(file.Load().has_value());
+    EXPECT_TRUE(after.World().Log().Contains("the back-end no longer knows this install's user"));
 }
 
 }  // namespace
