@@ -129,7 +129,8 @@ const std::vector<Option>& Options() {
              return std::string();
          }},
         {"--sign-up-password", "DUNGEON_SIGN_UP_PASSWORD", "signUpPassword", "TEXT",
-         "password of new back-end users", Text(&Game::Settings::signUpPassword)},
+         "password of the back-end account the game signs up (default: a random one per install)",
+         Text(&Game::Settings::signUpPassword)},
         {"--ad-app-android", "DUNGEON_AD_APP_ANDROID", "adAppIdAndroid", "ID",
          "advertising application id, Android", Text(&Game::Settings::adAppIdAndroid)},
         {"--ad-app-ios", "DUNGEON_AD_APP_IOS", "adAppIdIos", "ID",
