@@ -6,6 +6,8 @@
 #include "Board.h"
 #include "Session.h"
 #include "StateDump.h"
+#include "persist/RunRecord.h"
+#include "scene/RunReplay.h"
 
 namespace cli {
 namespace {
@@ -17,13 +19,17 @@ constexpr const char* kUsage =
     "                  [--format ascii|json] [--trace] [--continue] [--save-salt TEXT]\n"
     "                  [--backend-server URL [--sign-up NAME]]\n"
     "  dungeon-cli board --backend-server URL [--data-dir DIR] [--format ascii|json]\n"
+    "  dungeon-cli replay FILE [--format ascii|json] [--save-salt TEXT]\n"
     "back-end: --backend-server http://127.0.0.1:PORT or https://...; --backend-id ID and\n"
     "  --backend-key KEY when it is not the build's own application; online, the data folder\n"
     "  keeps the player, and --sign-up names a new one\n"
     "key script: L R U D walk, l r u d throw, . waits one key interval, S saves,\n"
     "  A watches the floor-bonus advertisement, W the revive advertisement,\n"
     "  G gives up the revive, N restarts after the game over, T closes the tip,\n"
-    "  M opens or closes the minimap\n";
+    "  M opens or closes the minimap\n"
+    "a run leaves its record in the data folder (lastrun.json); replay plays a record\n"
+    "  again and prints the final state and the score (exit status 1 when the replay\n"
+    "  does not arrive at the recorded score)\n";
 
 struct BadArguments {
     std::string message;
@@ -47,25 +53,29 @@ Options Parse(const std::vector<std::string>& args) {
         return o;
     }
     o.command = args[0];
-    if (o.command != "floor" && o.command != "run" && o.command != "board")
+    if (o.command != "floor" && o.command != "run" && o.command != "board" && o.command != "replay")
         throw BadArguments{"unknown command '" + o.command + "'"};
     bool haveSeed = false;
     for (size_t k = 1; k < args.size(); ++k) {
         const std::string& flag = args[k];
+        if (o.command == "replay" && o.recordFile.empty() && !flag.starts_with("--")) {
+            o.recordFile = flag;
+            continue;
+        }
         auto value = [&]() -> const std::string& {
             if (k + 1 >= args.size()) throw BadArguments{flag + " needs a value"};
             return args[++k];
         };
         const bool forRun = o.command == "run";
         const bool online = forRun || o.command == "board";
-        if (flag == "--seed") {
+        if (flag == "--seed" && o.command != "replay") {
             o.seed = Number<uint64_t>(flag, value());
             haveSeed = true;
         } else if (flag == "--format") {
             const std::string& f = value();
             if (f != "ascii" && f != "json") throw BadArguments{"unknown format '" + f + "'"};
             o.json = f == "json";
-        } else if (flag == "--floor" && !forRun) {
+        } else if (flag == "--floor" && o.command == "floor") {
             o.floor = Number<int>(flag, value());
             if (o.floor < 1) throw BadArguments{"--floor must be at least 1"};
         } else if (flag == "--keys" && forRun) {
@@ -109,6 +119,9 @@ Options Parse(const std::vector<std::string>& args) {
         throw BadArguments{"board needs --backend-server"};
     if (!o.signUp.empty() && o.backend.server.empty())
         throw BadArguments{"--sign-up needs --backend-server"};
+    if (o.command == "replay" && o.recordFile.empty())
+        throw BadArguments{"replay needs a record file"};
+    o.recordRuns = o.command == "run";
     return o;
 }
 
@@ -140,6 +153,34 @@ void Play(const Options& o, std::ostream& out) {
     if (!o.trace) Print(out, session, o.json, false);
 }
 
+int Replay(const Options& o, std::ostream& out, std::ostream& err) {
+    std::string why;
+    std::optional<Game::RunRecord> record = Game::RunRecord::Load(o.recordFile, &why);
+    if (!record) {
+        err << "dungeon-cli: " << o.recordFile << ": " << why << "\n";
+        return 2;
+    }
+    Session session(o);
+    Game::RunReplay replay(session.Game(), std::move(*record));
+    const Game::RunReplay::Outcome& result = replay.Play();
+    if (o.json) {
+        nlohmann::ordered_json state = session.State();
+        state["replay"] = {{"reproduced", result.reproduced},
+                           {"frames", replay.Frame() + 1},
+                           {"score", result.score}};
+        if (!result.reproduced)
+            state["replay"].update({{"problem", result.problem}, {"frame", result.frame}});
+        out << state.dump(2) << "\n";
+    } else {
+        for (const std::string& line : session.Ascii()) out << line << "\n";
+        out << "score: " << result.score << "\n";
+    }
+    if (result.reproduced) return 0;
+    err << "dungeon-cli: the replay went astray at frame " << result.frame << ": " << result.problem
+        << "\n";
+    return 1;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -154,6 +195,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << kUsage;
         return 0;
     }
+    if (o.command == "replay") return Replay(o, out, err);
     try {
         if (o.command == "board") {
             PrintBoard(o, out);

@@ -37,6 +37,7 @@ Session::Session(const Options& o) : options_(o) {
         go.backend = backend_.get();
         go.backendConfig = o.backend;
     }
+    go.recordRuns = o.recordRuns;
     game_ = std::make_unique<Game::HeadlessGame>(go);
 }
 

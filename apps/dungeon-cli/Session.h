@@ -26,6 +26,8 @@ struct Options {
     bool trace = false;
     bool continueSave = false;  // take the saved run when the start screen offers one
     std::string saveSalt;       // the save digest's salt; the built-in one when empty
+    std::string recordFile;     // the run record that `replay` plays
+    bool recordRuns = false;    // every run leaves its record in the data folder
     // The back-end to play online against (offline when the server is empty), and the name
     // to sign up with when it knows no player of this data folder.
     platform::BackendConfig backend = Game::Settings{}.backend;
@@ -67,6 +69,7 @@ public:
     bool InTransition() const;
 
     const Game::SceneRefs& Refs() const { return game_->Refs(); }
+    Game::HeadlessGame& Game() { return *game_; }
     nlohmann::ordered_json State() const;
     std::vector<std::string> Ascii() const;
 

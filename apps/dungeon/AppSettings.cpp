@@ -83,6 +83,13 @@ std::string ApplyKeys(AppSettings& s, const std::string& v) {
     return {};
 }
 
+std::string ApplySpeed(AppSettings& s, const std::string& v) {
+    auto n = platform::ParseNumber<double>(v);
+    if (!n || !(*n > 0) || *n > 1000) return "a speed above 0, at most 1000: " + v;
+    s.replaySpeed = *n;
+    return {};
+}
+
 std::string ApplyFrames(AppSettings& s, const std::string& v) {
     auto n = platform::ParseNumber<int>(v);
     if (!n || *n <= 0) return "a number of frames above 0: " + v;
@@ -166,6 +173,15 @@ const std::vector<Option>& Options() {
              s.screenshot = v;
              return std::string();
          }},
+        {"--replay", nullptr, nullptr, "FILE",
+         "plays a run record (lastrun.json) in the window; with --screenshot it keeps the last "
+         "frame and quits at the end",
+         [](AppSettings& s, const std::string& v) {
+             s.replay = v;
+             return std::string();
+         }},
+        {"--speed", nullptr, nullptr, "K", "replay mode: K times as fast as it was played",
+         ApplySpeed},
     };
     return options;
 }
@@ -235,8 +251,10 @@ std::string ApplyFlags(AppSettings& s, const std::vector<std::string>& args) {
         if (std::string problem = o->apply(s, args[++i]); !problem.empty())
             return args[i - 1] + " takes " + problem;
     }
-    if (!s.Scripted() && (!s.keys.empty() || !s.screenshot.empty()))
+    if (!s.Scripted() && (!s.keys.empty() || (!s.screenshot.empty() && s.replay.empty())))
         return "--keys and --screenshot belong to scripted mode, which needs --frames";
+    if (s.replay.empty() && s.replaySpeed != 1) return "--speed belongs to --replay";
+    if (!s.replay.empty() && s.Scripted()) return "--replay and scripted mode do not go together";
     return {};
 }
 
@@ -265,6 +283,7 @@ std::string SettingsHelp() {
     std::ostringstream out;
     out << "Usage: dungeon [options]\n"
            "       dungeon --seed N --keys SCRIPT --frames K --screenshot FILE [--key-interval S]\n"
+           "       dungeon --replay FILE [--speed K]\n"
            "\n"
            "Settings come from settings.json in the data folder, then the environment, then\n"
            "these options, each stronger than the one before.\n\n";

@@ -29,6 +29,11 @@ struct AppSettings {
     // 1 continues, -1 starts a new run.
     int saveOffer = 0;
 
+    // Replay mode: plays the run record in `replay`, `replaySpeed` times as fast as it was
+    // played; with a screenshot it keeps the last frame there and quits at the end.
+    std::string replay;
+    double replaySpeed = 1;
+
     bool Scripted() const { return frames > 0; }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Screenshot.h"
 #include "presentation/FPSDisplay.h"
+#include "scene/RunRecorder.h"
 #include "scene/SceneBuilder.h"
 #include "scene/art/Art.h"
 
@@ -68,6 +69,7 @@ DesktopGame::DesktopGame(const AppSettings& settings)
         prefs_, files_, clock_, audio_, *backend_, gameService_, ads_, settings.game});
     scene_ = std::make_unique<engine::Scene>();
     Game::BuildScene(*scene_, *services_);
+    scene_->CreateNode("RunRecorder").AddComponent<Game::RunRecorder>();
     if (const engine::Node* node = scene_->FindByName("FPSDisplay"))
         fps_ = node->GetComponent<Game::FPSDisplay>();
     rankList_ = scene_->FindByName("rankListPanel");

@@ -192,6 +192,8 @@ void MapControler::BuildFreshFloor(void (Player::*resetHero)()) {
     ResetFloorRecords();
     (Player::GetPlayer()->*resetHero)();
     InitMap();
+    ++floorsMade;
+    restoredSave.clear();
     GameMain::GetGameMain()->SetOnLoad(false);
 }
 

@@ -54,6 +54,10 @@ public:
     int32_t coinCount = 0;
     int32_t curEnemyLastCount = 0;
     int32_t addEnemyCount = 0;
+    // The floors drawn or restored in this scene so far, and the save text the latest came
+    // from (empty for a fresh floor): a run record tells a new floor from the old one by these.
+    int64_t floorsMade = 0;
+    std::string restoredSave;
 
     static MapControler* GetMapControler() { return mapIns; }
     static engine::Node* GetObjectRoot() { return objectRoot; }

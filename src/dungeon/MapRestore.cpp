@@ -34,6 +34,8 @@ std::optional<RunAllowances> MapControler::LoadSave() {
     objMap.clear();
     Player::GetPlayer()->SaveBorn(*data);
     InitMapWithSave(*data);
+    ++floorsMade;
+    restoredSave = data->ToJson();
     GameMain::GetGameMain()->SetOnLoad(false);
     return RunAllowances{data->adFloorTimes, data->adAllTimes, data->adRebornTimes};
 }

@@ -6,6 +6,7 @@
 #include "platform/storage/JsonFilePreferences.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "scene/KeyScript.h"
+#include "scene/RunRecorder.h"
 #include "scene/art/Art.h"
 
 namespace Game {
@@ -50,6 +51,7 @@ HeadlessGame::HeadlessGame(const Options& o)
     if (!o.saveSalt.empty()) services_->settings.saveSalt = o.saveSalt;
     if (o.backendConfig) services_->settings.backend = *o.backendConfig;
     refs_ = BuildScene(*scene_, *services_);
+    if (o.recordRuns) scene_->CreateNode("RunRecorder").AddComponent<RunRecorder>();
 }
 
 void HeadlessGame::Click(const char* nodeName) {

@@ -40,6 +40,7 @@ public:
         std::string saveSalt;          // the save digest's salt; the built-in one when empty
         // The back-end's address, application id and key; the build's own (offline) when absent.
         std::optional<platform::BackendConfig> backendConfig;
+        bool recordRuns = false;  // every run leaves its record in the data folder
         // Services the caller wants to provide instead of the headless defaults.
         platform::Clock* clock = nullptr;
         platform::Preferences* prefs = nullptr;

@@ -11,9 +11,12 @@
 #include <fstream>
 #include <set>
 
+#include "persist/RunRecord.h"
 #include "platform/engine/Camera.h"
 #include "platform/sdl/CanvasView.h"
 #include "platform/sdl/UiBox.h"
+#include "scene/HeadlessGame.h"
+#include "scene/RunReplay.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -40,6 +43,23 @@ protected:
     void TearDown() override {
         std::error_code ec;
         if (!folder_.empty()) fs::remove_all(folder_, ec);
+    }
+
+    // Runs the window on the script with the layout and tips asked for.
+    void PlayScript(const fs::path& shot) const {
+        const ScriptRun& run = GetParam();
+        std::ofstream prefs(folder_ / "prefs.json");
+        prefs << "{\"leftContrl\":" << (run.leftHanded ? 1 : 0);
+        for (int tip = 0; run.tipsSeen && tip < 5; ++tip) prefs << ",\"teach" << tip << "\":1";
+        prefs << "}";
+        prefs.close();
+        const std::string command = App() + " --seed " + std::to_string(run.seed) + " --keys " +
+                                    run.keys + " --frames 480 --key-interval 0.2 --data-dir \"" +
+                                    folder_.string() + "\" --screenshot \"" + shot.string() + "\"";
+        ASSERT_EQ(0, std::system(command.c_str())) << command;
+    }
+    static std::string App() {
+        return std::string("SDL_AUDIODRIVER=dummy \"") + std::getenv("DUNGEON_APP") + "\"";
     }
 
     fs::path folder_;
@@ -94,18 +114,8 @@ SDL_Rect FirstCoin() {
 
 TEST_P(ScriptedMode, PlaysTheScriptAndKeepsARealLastFrame) {
     const ScriptRun& run = GetParam();
-    std::ofstream prefs(folder_ / "prefs.json");
-    prefs << "{\"leftContrl\":" << (run.leftHanded ? 1 : 0);
-    for (int tip = 0; run.tipsSeen && tip < 5; ++tip) prefs << ",\"teach" << tip << "\":1";
-    prefs << "}";
-    prefs.close();
     const fs::path shot = folder_ / "last.png";
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy \"") +
-                                std::getenv("DUNGEON_APP") + "\" --seed " +
-                                std::to_string(run.seed) + " --keys " + run.keys +
-                                " --frames 480 --key-interval 0.2 --data-dir \"" +
-                                folder_.string() + "\" --screenshot \"" + shot.string() + "\"";
-    ASSERT_EQ(0, std::system(command.c_str())) << command;
+    ASSERT_NO_FATAL_FAILURE(PlayScript(shot));
 
     SDL_Surface* image = IMG_Load(shot.string().c_str());
     ASSERT_NE(nullptr, image) << IMG_GetError();
@@ -125,6 +135,35 @@ TEST_P(ScriptedMode, PlaysTheScriptAndKeepsARealLastFrame) {
     const std::string text((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_NE(std::string::npos,
               text.find(run.leftHanded ? "\"leftContrl\":1" : "\"leftContrl\":0"));
+}
+
+// The window leaves a record of the run it played; the record plays again to the same end,
+// headless and in the window.
+TEST_P(ScriptedMode, TheRunItPlayedReplaysHeadlessAndInTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(PlayScript(folder_ / "last.png"));
+    const std::string recordFile = Game::RunRecord::FilePath(folder_.string());
+    std::string why;
+    const std::optional<Game::RunRecord> record = Game::RunRecord::Load(recordFile, &why);
+    ASSERT_TRUE(record) << why;
+    EXPECT_EQ(record->end, Game::RunRecord::End::Quit);
+    EXPECT_EQ(record->leftHanded, GetParam().leftHanded);
+    EXPECT_FALSE(record->events.empty());
+
+    const fs::path replayFolder = folder_ / "replay";
+    fs::create_directories(replayFolder);
+    Game::HeadlessGame::Options o;
+    o.dataFolder = replayFolder.string();
+    Game::HeadlessGame game(o);
+    Game::RunReplay replay(game, *record);
+    const Game::RunReplay::Outcome& outcome = replay.Play();
+    EXPECT_TRUE(outcome.reproduced) << outcome.problem << " at frame " << outcome.frame;
+    EXPECT_EQ(replay.Frame(), record->endFrame);
+
+    const fs::path shot = folder_ / "replayed.png";
+    const std::string command = App() + " --replay \"" + recordFile +
+                                "\" --speed 20 --screenshot \"" + shot.string() + "\"";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScriptedMode,

@@ -109,6 +109,16 @@ TEST_F(SettingsFixture, EveryKindOfSettingReachesItsPlace) {
     EXPECT_EQ("shot.png", s.screenshot);
 }
 
+TEST_F(SettingsFixture, AReplayTakesItsSpeedAndMayKeepItsLastFrame) {
+    const SettingsOutcome out =
+        Load({"--replay", "lastrun.json", "--speed", "2.5", "--screenshot", "end.png"});
+    ASSERT_EQ("", out.error);
+    EXPECT_EQ("lastrun.json", out.settings.replay);
+    EXPECT_DOUBLE_EQ(2.5, out.settings.replaySpeed);
+    EXPECT_EQ("end.png", out.settings.screenshot);
+    EXPECT_FALSE(out.settings.Scripted());
+}
+
 TEST_F(SettingsFixture, TheDataFolderComesFromTheEnvironmentWhenNoFlagNamesIt) {
     const std::filesystem::path other = folder / "from-env";
     env = {{"DUNGEON_DATA_DIR", other.string()}};
@@ -137,15 +147,19 @@ TEST_P(RefusedCommandLines, AreErrorsThatNameTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, RefusedCommandLines,
-    ::testing::Values(RefusedCase{"UnknownFlag", {"--colour", "red"}, "--colour"},
-                      RefusedCase{"MissingValue", {"--seed"}, "--seed needs N"},
-                      RefusedCase{"NegativeSeed", {"--seed", "-4"}, "--seed"},
-                      RefusedCase{"TinyWindow", {"--width", "20"}, "--width"},
-                      RefusedCase{"BadKeys", {"--keys", "LX", "--frames", "9"}, "--keys"},
-                      RefusedCase{"ZeroFrames", {"--frames", "0"}, "--frames"},
-                      RefusedCase{"KeysWithoutFrames", {"--keys", "LR"}, "--frames"},
-                      RefusedCase{
-                          "OnePlacement", {"--ad-placements-ios", "b5f1a2c3d4e5f6"}, "two"}),
+    ::testing::Values(
+        RefusedCase{"UnknownFlag", {"--colour", "red"}, "--colour"},
+        RefusedCase{"MissingValue", {"--seed"}, "--seed needs N"},
+        RefusedCase{"NegativeSeed", {"--seed", "-4"}, "--seed"},
+        RefusedCase{"TinyWindow", {"--width", "20"}, "--width"},
+        RefusedCase{"BadKeys", {"--keys", "LX", "--frames", "9"}, "--keys"},
+        RefusedCase{"ZeroFrames", {"--frames", "0"}, "--frames"},
+        RefusedCase{"KeysWithoutFrames", {"--keys", "LR"}, "--frames"},
+        RefusedCase{"SpeedWithoutReplay", {"--speed", "4"}, "--replay"},
+        RefusedCase{"StoppedReplay", {"--replay", "r.json", "--speed", "0"}, "--speed"},
+        RefusedCase{
+            "ReplayOfAScript", {"--replay", "r.json", "--keys", "L", "--frames", "9"}, "--replay"},
+        RefusedCase{"OnePlacement", {"--ad-placements-ios", "b5f1a2c3d4e5f6"}, "two"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFixture, BadValuesInTheFileOrEnvironmentAreLoggedAndSkipped) {
@@ -174,11 +188,27 @@ TEST_F(SettingsFixture, ADamagedFileIsIgnored) {
 TEST_F(SettingsFixture, HelpListsEveryFlagWithItsEnvironmentVariable) {
     EXPECT_TRUE(Load({"--seed", "x", "--help"}).help);
     const std::string help = desktop::SettingsHelp();
-    for (const char* flag :
-         {"--seed", "--data-dir", "--width", "--height", "--fullscreen", "--font", "--save-salt",
-          "--key-interval", "--keys", "--frames", "--screenshot", "--backend-id", "--backend-key",
-          "--backend-server", "--ad-placements-android", "DUNGEON_SEED", "DUNGEON_DATA_DIR",
-          "DUNGEON_FONT", "DUNGEON_SAVE_SALT"})
+    for (const char* flag : {"--seed",
+                             "--data-dir",
+                             "--width",
+                             "--height",
+                             "--fullscreen",
+                             "--font",
+                             "--save-salt",
+                             "--key-interval",
+                             "--keys",
+                             "--frames",
+                             "--screenshot",
+                             "--replay",
+                             "--speed",
+                             "--backend-id",
+                             "--backend-key",
+                             "--backend-server",
+                             "--ad-placements-android",
+                             "DUNGEON_SEED",
+                             "DUNGEON_DATA_DIR",
+                             "DUNGEON_FONT",
+                             "DUNGEON_SAVE_SALT"})
         EXPECT_NE(std::string::npos, help.find(flag)) << flag;
 }
 

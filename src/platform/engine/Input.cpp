@@ -29,6 +29,8 @@ std::vector<Input::PointerEvent> Input::Latch() {
     pressed_.clear();
     released_.clear();
     for (const KeyEvent& ev : keyQueue_) {
+        if (observer_)
+            observer_({ev.down ? Latched::Kind::KeyDown : Latched::Kind::KeyUp, ev.key, nullptr});
         if (ev.down) {
             if (down_.insert(ev.key).second) pressed_.insert(ev.key);
         } else if (down_.erase(ev.key) != 0) {
@@ -40,6 +42,15 @@ std::vector<Input::PointerEvent> Input::Latch() {
     // tap is never lost.
     held_ = down_;
     held_.insert(pressed_.begin(), pressed_.end());
+    if (observer_) {
+        for (const PointerEvent& ev : pointerQueue_) {
+            Node* target = ev.target.Get();
+            if (!target) continue;
+            constexpr Latched::Kind kKinds[] = {
+                Latched::Kind::PointerDown, Latched::Kind::PointerUp, Latched::Kind::PointerExit};
+            observer_({kKinds[static_cast<int>(ev.kind)], KeyCode::Space, target});
+        }
+    }
     return std::exchange(pointerQueue_, {});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -39,6 +40,20 @@ public:
     // A full click: down then up on the same element, delivered in one frame.
     void Click(Node& element);
 
+    // What the scene latched, one event at a time in arrival order, told at the start of the
+    // frame that latches it (a run record takes these down).
+    struct Latched {
+        enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerExit };
+        Kind kind;
+        KeyCode key = KeyCode::Space;  // for the key kinds
+        Node* target = nullptr;        // for the pointer kinds
+    };
+    void SetObserver(std::function<void(const Latched&)> observer) {
+        observer_ = std::move(observer);
+    }
+    // Keys the device holds down, as the front-end reported them.
+    const std::set<KeyCode>& DeviceKeys() const { return down_; }
+
     // Game side.
     bool GetKey(KeyCode key) const { return held_.count(key) != 0; }
     bool GetKeyDown(KeyCode key) const { return pressed_.count(key) != 0; }
@@ -62,6 +77,7 @@ private:
     std::vector<PointerEvent> pointerQueue_;
     std::set<KeyCode> down_;  // the device state as the front-end reported it
     std::set<KeyCode> held_, pressed_, released_;
+    std::function<void(const Latched&)> observer_;
 };
 
 }  // namespace engine

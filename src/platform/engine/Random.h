@@ -20,6 +20,19 @@ public:
     // Uniform float in [a, b].
     float Range(float a, float b) { return a + (b - a) * NextFloat(); }
 
+    // The whole position in the sequence, so that a run record can take it down and a replay
+    // can go on from exactly there.
+    struct State {
+        uint64_t state = 0;
+        uint64_t inc = 0;
+        bool operator==(const State&) const = default;
+    };
+    State GetState() const { return {state_, inc_}; }
+    void SetState(State s) {
+        state_ = s.state;
+        inc_ = s.inc;
+    }
+
 private:
     uint64_t state_ = 0;
     uint64_t inc_ = 0;

@@ -1,0 +1,270 @@
+#include "persist/RunRecord.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+namespace Game {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Kind = engine::Input::Latched::Kind;
+using engine::KeyCode;
+
+struct BadRecord {
+    std::string why;
+};
+
+// One letter per key in the text of the events.
+char KeyLetter(KeyCode key) {
+    switch (key) {
+        case KeyCode::Space:
+            return 's';
+        case KeyCode::UpArrow:
+            return 'U';
+        case KeyCode::DownArrow:
+            return 'D';
+        case KeyCode::LeftArrow:
+            return 'L';
+        case KeyCode::RightArrow:
+            return 'R';
+        case KeyCode::R:
+            return 'r';
+        case KeyCode::M:
+            return 'm';
+        case KeyCode::Escape:
+            return 'e';
+        case KeyCode::Return:
+            return 'n';
+        case KeyCode::PageUp:
+            return 'u';
+        case KeyCode::PageDown:
+            return 'd';
+        case KeyCode::F3:
+            return '3';
+        case KeyCode::F11:
+            return 'f';
+    }
+    return '?';
+}
+
+KeyCode LetterKey(char c) {
+    // The keys are numbered from 0; the first number past the last has no letter.
+    for (int k = 0; KeyLetter(static_cast<KeyCode>(k)) != '?'; ++k)
+        if (KeyLetter(static_cast<KeyCode>(k)) == c) return static_cast<KeyCode>(k);
+    throw BadRecord{std::string("unknown key '") + c + "'"};
+}
+
+constexpr std::array<std::pair<Kind, char>, 5> kKindSigns{{{Kind::KeyDown, '+'},
+                                                           {Kind::KeyUp, '-'},
+                                                           {Kind::PointerDown, '+'},
+                                                           {Kind::PointerUp, '-'},
+                                                           {Kind::PointerExit, '!'}}};
+constexpr std::array<std::pair<RunRecord::End, const char*>, 4> kEnds{
+    {{RunRecord::End::Unfinished, "unfinished"},
+     {RunRecord::End::GameOver, "gameOver"},
+     {RunRecord::End::Left, "left"},
+     {RunRecord::End::Quit, "quit"}}};
+
+template <class A, class B, size_t N>
+B Find(const std::array<std::pair<A, B>, N>& table, A a) {
+    for (const auto& [x, y] : table)
+        if (x == a) return y;
+    return table[0].second;
+}
+
+bool IsPointer(Kind k) {
+    return k == Kind::PointerDown || k == Kind::PointerUp || k == Kind::PointerExit;
+}
+
+std::string Hex(uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+uint64_t FromHex(std::string_view text) {
+    uint64_t v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 16);
+    if (ec != std::errc() || ptr != text.data() + text.size() || text.size() != 16)
+        throw BadRecord{"bad stream state '" + std::string(text) + "'"};
+    return v;
+}
+
+// A generator's state as 32 hex digits: its position, then its stream.
+std::string StateText(engine::Rng::State s) {
+    return Hex(s.state) + Hex(s.inc);
+}
+
+engine::Rng::State TextState(const std::string& text) {
+    if (text.size() != 32) throw BadRecord{"bad stream state '" + text + "'"};
+    const std::string_view v(text);
+    return {FromHex(v.substr(0, 16)), FromHex(v.substr(16))};
+}
+
+// Events as one text: "<frames since the previous event><sign><what>" separated by spaces,
+// where the sign is + (down), - (up) or ! (a pointer leaving its control) and what is a key's
+// letter or p and the control's number.
+std::string EventsText(const std::vector<RunRecord::Event>& events) {
+    std::string out;
+    int64_t last = 0;
+    for (const RunRecord::Event& e : events) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(e.frame - last);
+        last = e.frame;
+        out += Find(kKindSigns, e.kind);
+        if (IsPointer(e.kind))
+            out += 'p' + std::to_string(e.target);
+        else
+            out += KeyLetter(e.key);
+    }
+    return out;
+}
+
+std::vector<RunRecord::Event> TextEvents(const std::string& text, size_t targets) {
+    std::vector<RunRecord::Event> events;
+    int64_t frame = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view token(text.data() + at, end - at);
+        at = end + 1;
+        int64_t delta = -1;
+        auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), delta);
+        const size_t sign = static_cast<size_t>(ptr - token.data());
+        if (ec != std::errc() || delta < 0 || sign + 2 > token.size())
+            throw BadRecord{"bad event '" + std::string(token) + "'"};
+        frame += delta;
+        RunRecord::Event e;
+        e.frame = frame;
+        const char s = token[sign];
+        const std::string_view what = token.substr(sign + 1);
+        if (what[0] == 'p' && what.size() > 1) {
+            int32_t index = -1;
+            auto [p2, ec2] = std::from_chars(what.data() + 1, what.data() + what.size(), index);
+            if (ec2 != std::errc() || p2 != what.data() + what.size() || index < 0 ||
+                static_cast<size_t>(index) >= targets)
+                throw BadRecord{"bad control in event '" + std::string(token) + "'"};
+            if (s != '+' && s != '-' && s != '!')
+                throw BadRecord{"bad event '" + std::string(token) + "'"};
+            e.target = index;
+            e.kind = s == '+' ? Kind::PointerDown : s == '-' ? Kind::PointerUp : Kind::PointerExit;
+        } else {
+            if (what.size() != 1 || (s != '+' && s != '-'))
+                throw BadRecord{"bad event '" + std::string(token) + "'"};
+            e.key = LetterKey(what[0]);
+            e.kind = s == '+' ? Kind::KeyDown : Kind::KeyUp;
+        }
+        events.push_back(e);
+    }
+    return events;
+}
+
+Json StreamsJson(const RunRecord::Streams& s) {
+    return Json::array({StateText(s.map), StateText(s.shared)});
+}
+
+RunRecord::Streams JsonStreams(const Json& j) {
+    if (!j.is_array() || j.size() != 2) throw BadRecord{"a floor needs two stream states"};
+    return {TextState(j[0].get<std::string>()), TextState(j[1].get<std::string>())};
+}
+
+RunRecord Read(const Json& j) {
+    RunRecord r;
+    r.format = j.at("format").get<int>();
+    if (r.format != RunRecord::kFormat)
+        throw BadRecord{"record format " + std::to_string(r.format) + ", this game reads " +
+                        std::to_string(RunRecord::kFormat)};
+    r.gameVersion = j.at("game").get<std::string>();
+    r.generation = j.at("generation").get<int>();
+    r.leftHanded = j.at("leftHanded").get<bool>();
+    r.tipsSeen = j.at("tipsSeen").get<std::vector<int32_t>>();
+    for (const Json& k : j.at("held")) {
+        const std::string letter = k.get<std::string>();
+        if (letter.size() != 1) throw BadRecord{"bad held key '" + letter + "'"};
+        r.held.push_back(LetterKey(letter[0]));
+    }
+    if (j.contains("continued")) {
+        const Json& c = j.at("continued");
+        r.continuedSave = c.at("save").get<std::string>();
+        r.continuedDigest = c.at("digest").get<std::string>();
+    }
+    for (const Json& f : j.at("floors"))
+        r.floors.push_back({f.at("frame").get<int64_t>(), f.at("floor").get<int32_t>(),
+                            JsonStreams(f.at("streams"))});
+    if (r.floors.empty() || r.floors.front().frame != 0)
+        throw BadRecord{"the record has no first floor"};
+    r.targets = j.at("targets").get<std::vector<std::string>>();
+    r.events = TextEvents(j.at("events").get<std::string>(), r.targets.size());
+    const Json& end = j.at("end");
+    const std::string reason = end.at("reason").get<std::string>();
+    bool known = false;
+    for (const auto& [e, name] : kEnds)
+        if (reason == name) {
+            r.end = e;
+            known = true;
+        }
+    if (!known) throw BadRecord{"unknown end '" + reason + "'"};
+    r.endFrame = end.at("frame").get<int64_t>();
+    r.score = end.at("score").get<int32_t>();
+    r.floor = end.at("floor").get<int32_t>();
+    if (r.endFrame < 0 || (!r.events.empty() && r.events.back().frame > r.endFrame))
+        throw BadRecord{"events after the end of the run"};
+    return r;
+}
+
+}  // namespace
+
+std::string RunRecord::ToJson() const {
+    Json j;
+    j["format"] = format;
+    j["game"] = gameVersion;
+    j["generation"] = generation;
+    j["leftHanded"] = leftHanded;
+    j["tipsSeen"] = tipsSeen;
+    j["held"] = Json::array();
+    for (KeyCode k : held) j["held"].push_back(std::string(1, KeyLetter(k)));
+    if (continuedSave) j["continued"] = {{"digest", continuedDigest}, {"save", *continuedSave}};
+    j["floors"] = Json::array();
+    for (const Floor& f : floors)
+        j["floors"].push_back(
+            {{"frame", f.frame}, {"floor", f.floor}, {"streams", StreamsJson(f.streams)}});
+    j["targets"] = targets;
+    j["events"] = EventsText(events);
+    j["end"] = {
+        {"reason", Find(kEnds, end)}, {"frame", endFrame}, {"score", score}, {"floor", floor}};
+    return j.dump();
+}
+
+std::optional<RunRecord> RunRecord::Parse(const std::string& text, std::string* why) {
+    try {
+        return Read(Json::parse(text));
+    } catch (const BadRecord& bad) {
+        if (why) *why = bad.why;
+    } catch (const Json::exception& e) {
+        if (why) *why = e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<RunRecord> RunRecord::Load(const std::string& path, std::string* why) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (why) *why = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), why);
+}
+
+std::string RunRecord::FilePath(const std::string& dataFolder) {
+    return dataFolder + "/lastrun.json";
+}
+
+}  // namespace Game
