@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/Coin.h"
 #include "actors/Enemy.h"
-#include "actors/Shop.h"
+#include "core/Util.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
@@ -48,25 +47,61 @@ int Covered(const Rect& box, const std::vector<Rect>& numbers) {
                                           [&box](const Rect& n) { return Overlap(box, n); }));
 }
 
+Rect Union(const Rect& a, const Rect& b) {
+    const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.width, b.x + b.width) - x,
+            std::max(a.y + a.height, b.y + b.height) - y};
+}
+
 Rect Around(Vec2 centre, Vec2 size) {
     return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
 }
 
-bool HasNumber(const DungeonObjBase& obj) {
-    if (!obj.VisualShown()) return false;
-    if (const auto* enemy = dynamic_cast<const Enemy*>(&obj)) return !enemy->isDead;
-    return dynamic_cast<const Shop*>(&obj) || dynamic_cast<const Coin*>(&obj);
+// Enemies (while alive), shops and coins show a number. The cell says what stands in it, so
+// only an enemy needs a closer look.
+bool HasNumber(Config::RoomType type, const DungeonObjBase& obj) {
+    switch (type) {
+        case Config::RoomType::Enemy: {
+            const auto* enemy = dynamic_cast<const Enemy*>(&obj);
+            return enemy && !enemy->isDead && obj.VisualShown();
+        }
+        case Config::RoomType::Shop:
+        case Config::RoomType::Coin:
+            return obj.VisualShown();
+        default:
+            return false;
+    }
 }
 
 }  // namespace
 
-std::vector<Rect> SpeechBubble::NumberBoxes(const MapControler& map) {
+// Only the cells in or near the region are looked at, not every object of the floor: the
+// bubble is placed every frame while the hero speaks.
+std::vector<Rect> SpeechBubble::NumberBoxes(const MapControler& map, const Rect& region) {
     std::vector<Rect> boxes;
-    for (const auto& [key, obj] : map.objMap) {
-        if (!obj || !HasNumber(*obj)) continue;
-        const engine::Vec3 at = obj->GetNode().WorldPosition();
-        const float half = 0.5f - kCellInset;
-        boxes.push_back({at.x - half, at.y - half, 2 * half, 2 * half});
+    if (!map.HasFloor()) return boxes;
+    const float half = 0.5f - kCellInset;
+    constexpr float kReach = 1.5f;
+    // World x is i - center_x, world y is center_y - j.
+    const int iFrom = std::max(0, static_cast<int>(std::floor(region.x - kReach)) + Util::center_x);
+    const int iTo =
+        std::min(map.MAX_I - 1,
+                 static_cast<int>(std::ceil(region.x + region.width + kReach)) + Util::center_x);
+    const int jFrom = std::max(
+        0, Util::center_y - static_cast<int>(std::ceil(region.y + region.height + kReach)));
+    const int jTo =
+        std::min(map.MAX_J - 1, Util::center_y - static_cast<int>(std::floor(region.y - kReach)));
+    for (int i = iFrom; i <= iTo; ++i) {
+        for (int j = jFrom; j <= jTo; ++j) {
+            const Config::RoomType type = map.GetRoomType(i, j);
+            if (type != Config::RoomType::Enemy && type != Config::RoomType::Shop &&
+                type != Config::RoomType::Coin)
+                continue;
+            const DungeonObjBase* obj = map.GetObjectFromMap(i, j);
+            if (!obj || !HasNumber(type, *obj)) continue;
+            const engine::Vec3 at = obj->GetNode().WorldPosition();
+            boxes.push_back({at.x - half, at.y - half, 2 * half, 2 * half});
+        }
     }
     return boxes;
 }
@@ -117,18 +152,21 @@ void SpeechBubble::LateUpdate() {
     const engine::Vec3 h = heroNode->WorldPosition();
     const Vec2 heroCanvas = screen.ToCanvas({h.x, h.y});
     const Vec2 size = SizeFor(writer->words.empty() ? writer->myText->text : writer->words);
+    const Spot order[] = {Spot::Above,    Spot::Below,   Spot::HighAbove,
+                          Spot::LowBelow, Spot::TopBand, Spot::BottomBand};
+    Rect places[std::size(order)];
+    Rect region;
+    for (size_t k = 0; k < std::size(order); ++k) {
+        places[k] = screen.ToWorld(
+            Around(CentreAt(order[k], heroCanvas, size, screen.UnitsPerCell()), size));
+        region = k == 0 ? places[k] : Union(region, places[k]);
+    }
     const MapControler* map = MapControler::GetMapControler();
-    const std::vector<Rect> numbers = map ? NumberBoxes(*map) : std::vector<Rect>{};
+    const std::vector<Rect> numbers = map ? NumberBoxes(*map, region) : std::vector<Rect>{};
 
-    auto coverAt = [&](Spot s) {
-        return Covered(
-            screen.ToWorld(Around(CentreAt(s, heroCanvas, size, screen.UnitsPerCell()), size)),
-            numbers);
-    };
+    auto coverAt = [&](Spot s) { return Covered(places[static_cast<size_t>(s)], numbers); };
     // The bubble stays where it is while that hides nothing, so it does not hop about.
     if (coverAt(spot_) > 0) {
-        const Spot order[] = {Spot::Above,    Spot::Below,   Spot::HighAbove,
-                              Spot::LowBelow, Spot::TopBand, Spot::BottomBand};
         int best = -1;
         for (Spot s : order) {
             const int c = coverAt(s);

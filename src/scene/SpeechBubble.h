@@ -37,8 +37,10 @@ public:
     Spot CurrentSpot() const { return spot_; }
     // Where the bubble is drawn now, in world units; empty while it says nothing.
     engine::Rect WorldBox() const;
-    // The cells of the floor whose numbers must stay in sight, in world units.
-    static std::vector<engine::Rect> NumberBoxes(const MapControler& map);
+    // The cells of the floor whose numbers must stay in sight, in world units, of the objects
+    // that stand in or near `region` (an object sliding between cells is never a cell off).
+    static std::vector<engine::Rect> NumberBoxes(const MapControler& map,
+                                                 const engine::Rect& region);
 
 private:
     engine::Vec2 SizeFor(const std::string& words) const;
