@@ -3,6 +3,7 @@
 #include "core/GameMain.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Toggle.h"
+#include "scene/HowToPlay.h"
 #include "scene/UiKit.h"
 
 namespace desktop {
@@ -26,7 +27,7 @@ void PauseMenu::Build() {
     canvas.AddComponent<engine::Canvas>();
     engine::Node& shade = ui::FullScreen(canvas, "shade");
     ui::PanelFill(shade, engine::Color{0, 0, 0, 0.6f});
-    engine::Node& box = ui::Element(canvas, "box", {0.5f, 0.5f}, {0, 0}, {760, 1060});
+    engine::Node& box = ui::Element(canvas, "box", {0.5f, 0.5f}, {0, 0}, {760, 1200});
     // Opaque, so the game's own dialogs under it do not show through the menu's words.
     engine::Color boxColor = pal::kPanel;
     boxColor.a = 1;
@@ -36,12 +37,15 @@ void PauseMenu::Build() {
     title.bold = true;
     ui::MakeButton(box, "ResumeButton", "继续游戏", {0.5f, 1}, {0, -290}, {520, 140},
                    [this] { Close(); });
-    AddSwitch(box, "SoundToggle", "音效", -450);
-    AddSwitch(box, "MusicToggle", "音乐", -570);
-    AddSwitch(box, "HapticToggle", "震动", -690);
-    engine::Button& quit = ui::MakeButton(box, "QuitButton", kSaveAndQuit, {0.5f, 1}, {0, -880},
+    ui::MakeButton(box, "HowToPlayButton", "玩法说明", {0.5f, 1}, {0, -450}, {520, 140},
+                   [this] { howTo_->SetActive(true); });
+    AddSwitch(box, "SoundToggle", "音效", -600);
+    AddSwitch(box, "MusicToggle", "音乐", -720);
+    AddSwitch(box, "HapticToggle", "震动", -840);
+    engine::Button& quit = ui::MakeButton(box, "QuitButton", kSaveAndQuit, {0.5f, 1}, {0, -1030},
                                           {520, 140}, [this] { SaveAndQuit(); });
     quitLabel_ = quit.GetNode().Find("label")->GetComponent<engine::Text>();
+    howTo_ = &Game::BuildHowToPlay(canvas);
     menu_.Tick(0);  // the menu's parts start before it first shows
 }
 
@@ -63,6 +67,7 @@ bool PauseMenu::RunInProgress() const {
 void PauseMenu::Open() {
     for (const Switch& s : switches_) s.mine->SetIsOnWithoutNotify(s.game->IsOn());
     quitLabel_->text = RunInProgress() ? kSaveAndQuit : kQuit;
+    howTo_->SetActive(false);
     open_ = true;
 }
 

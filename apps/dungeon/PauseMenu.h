@@ -15,9 +15,9 @@ class GameMain;
 
 namespace desktop {
 
-// The menu that Escape opens over a frozen game: resume, the sound, music and vibration
-// switches (the same ones as on the start screen, so both always agree), and leaving the game,
-// which saves a run in progress first. It is a small scene of its own, drawn over the game's.
+// The menu that Escape opens over a frozen game: resume, the how-to-play page, the sound, music and
+// vibration switches (the same ones as on the start screen, so both always agree), and leaving the
+// game, which saves a run in progress first. It is a small scene of its own, drawn over the game's.
 class PauseMenu {
 public:
     PauseMenu(engine::Scene& game, std::function<void()> quit);
@@ -42,6 +42,7 @@ private:
     std::function<void()> quit_;
     std::vector<Switch> switches_;
     engine::Text* quitLabel_ = nullptr;
+    engine::Node* howTo_ = nullptr;  // the how-to-play page, over the menu
     bool open_ = false;
 };
 

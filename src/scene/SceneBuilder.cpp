@@ -16,6 +16,8 @@
 #include "presentation/GuidManager.h"
 #include "scene/AdScene.h"
 #include "scene/FitWidth.h"
+#include "scene/HowToPlay.h"
+#include "scene/LiveScore.h"
 #include "scene/OnlineScene.h"
 #include "scene/PresentationScene.h"
 #include "scene/Templates.h"
@@ -131,6 +133,9 @@ void BuildHud(Node& canvas, Player& hero) {
     ui::Fill(magnet, engine::Color::White(), "magnet");
     magnet.SetActive(false);
     hero.ItemMagnet = &magnet;
+    auto& score = ui::Label(bar, "textScore", "SCORE:0", 34, {0.5f, 1}, {0, -222}, {500, 50});
+    score.color = pal::kGold;
+    bar.AddComponent<LiveScore>().label = &score;
     // The save control: the run goes on after saving.
     ui::MakeButton(bar, "SaveButton", "存档", {1, 1}, {-100, -56}, {150, 76}, [] {
         if (auto* game = GameMain::GetGameMain()) {
@@ -172,6 +177,12 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
                                                 if (auto* gc = GameCenter::GetGameCenter())
                                                     gc->ShowLeaderboardUI();
                                             });
+    ui::MakeButton(start, "HowToPlayButton", "玩法说明", {0.5f, 0}, {0, 130}, {360, 110},
+                   [&game, &canvas] {
+                       game.ButtonSelSound();
+                       if (engine::Node* page = canvas.Find("howToPlayPanel"))
+                           page->SetActive(true);
+                   });
     game.contrlTog = &ui::MakeToggle(start, "contrlTog", "左手操作", {0.5f, 0.5f}, {0, -320},
                                      [&game](bool on) { game.SetButtonLeftRight(on); });
     game.contrlTog->SetIsOnWithoutNotify(false);
@@ -301,6 +312,7 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     // open on top of it.
     BuildLoadingCover(canvas, game);
     BuildDialogs(canvas, game);
+    BuildHowToPlay(canvas);
     BuildPresentation(canvas, game, guid);
     BuildAdScene(canvas, game, ads, services.ads);
     return refs;

@@ -57,6 +57,17 @@ TEST_F(PauseMenuOverTheGame, ResumeClosesIt) {
     EXPECT_EQ(0, quits);
 }
 
+// The how-to-play page opens over the menu; the menu opens again without it.
+TEST_F(PauseMenuOverTheGame, OpensTheHowToPlayPage) {
+    menu.Open();
+    Click("HowToPlayButton");
+    engine::Node& page = *menu.GetScene().FindByName("howToPlayPanel");
+    EXPECT_TRUE(page.ActiveSelf());
+    menu.Close();
+    menu.Open();
+    EXPECT_FALSE(page.ActiveSelf());
+}
+
 // During a run the button saves it and returns to the start screen, whose next start offers
 // to continue; the program keeps running.
 TEST_F(PauseMenuOverTheGame, LeavingDuringARunSavesItAndReturnsToTheStartScreen) {

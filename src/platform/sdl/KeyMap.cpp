@@ -6,12 +6,16 @@ std::optional<engine::KeyCode> EngineKey(SDL_Keycode key) {
     using engine::KeyCode;
     switch (key) {
         case SDLK_UP:
+        case SDLK_w:
             return KeyCode::UpArrow;
         case SDLK_DOWN:
+        case SDLK_s:
             return KeyCode::DownArrow;
         case SDLK_LEFT:
+        case SDLK_a:
             return KeyCode::LeftArrow;
         case SDLK_RIGHT:
+        case SDLK_d:
             return KeyCode::RightArrow;
         case SDLK_SPACE:
             return KeyCode::Space;
