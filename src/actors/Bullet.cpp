@@ -9,20 +9,13 @@
 
 namespace Game {
 
-namespace {
-
-// The flight time of a thrown coin per cell; struck objects time their reaction to it.
-constexpr float kSecondsPerCell = 0.08f;
-
-}  // namespace
-
 void Bullet::ShotTo(int i, int j) {
     const Player& hero = *Player::GetPlayer();
     const int cells = std::abs(i - hero.cur_x) + std::abs(j - hero.cur_y);
     GetScene()
         .GetSystem<tween::Tweens>()
         .MoveLocal(GetNode(), Util::ToRealPos(i, j, -2.1f),
-                   static_cast<float>(cells) * kSecondsPerCell)
+                   static_cast<float>(cells) * Config::FlightPerCell)
         .SetEase(tween::Ease::Linear)
         .OnComplete([this] { GetScene().Destroy(GetNode()); });
 }

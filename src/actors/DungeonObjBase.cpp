@@ -62,7 +62,7 @@ engine::Routine DungeonObjBase::RevealWhenLit(bool& seen, bool imd,
     // A shown object looks again a frame later, after the step that started this is over.
     if (seen) co_await engine::WaitFrame{};
     if (!IsLitByHero()) co_return;
-    if (!imd) co_await engine::WaitSeconds{0.2f};
+    if (!imd) co_await engine::WaitSeconds{Config::RevealDelay};
     seen = true;
     ShowVisual(true);
     if (onReveal) onReveal();

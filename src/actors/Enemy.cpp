@@ -22,8 +22,6 @@ namespace {
 using EnemyType = Config::EnemyType;
 using RoomType = Config::RoomType;
 
-// A hit shows when the thrown coin lands: it flies 0.08 s per cell.
-constexpr float kFlightPerCell = 0.08f;
 constexpr float kSlideSeconds = 0.3f;
 constexpr int kMaxPoints = 9;
 // A cell that the field reached or the hero's own; above this it is blocked or off the grid.
@@ -76,7 +74,7 @@ void Enemy::SetPos(int i, int j, int hpValue, EnemyType kind, int shieldValue) {
     initHp = maxHp = hp + shield;
     Tint(type);
     ShowVisual(false);
-    StartRoutine(UpdateSeen(true, kRevealWait));
+    StartRoutine(UpdateSeen(true, Config::RevealDelay));
 }
 
 void Enemy::MoveKeyDown(const Notification&) {
@@ -98,13 +96,13 @@ void Enemy::MovKeyDownNormal() {
     const bool rested = move;
     move = !move;
     if (rested) {
-        StartRoutine(UpdateSeen(false, kRevealWait));
+        StartRoutine(UpdateSeen(false, Config::RevealDelay));
         return;
     }
     const auto step = ChooseStep();
     if (!step) {
         if (type == EnemyType::SnakeHead) ChangeSnakeDir(nullptr);
-        StartRoutine(UpdateSeen(false, kRevealWait));
+        StartRoutine(UpdateSeen(false, Config::RevealDelay));
         return;
     }
     const Player& hero = Hero();
@@ -115,7 +113,7 @@ void Enemy::MovKeyDownNormal() {
     } else {
         WalkBy(step->first, step->second);
     }
-    StartRoutine(UpdateSeen(false, kRevealWait));
+    StartRoutine(UpdateSeen(false, Config::RevealDelay));
 }
 
 std::optional<std::pair<int, int>> Enemy::ChooseStep() const {
@@ -190,7 +188,7 @@ void Enemy::Attack(int dis) {
         if (shield <= 0) {
             shield = 0;
             type = EnemyType::Normal;
-            StartRoutine(UpdateSeen(false, static_cast<float>(dis) * kFlightPerCell));
+            StartRoutine(UpdateSeen(false, static_cast<float>(dis) * Config::FlightPerCell));
             PlayAudio("event:/breakShield");
         }
     } else {
@@ -215,7 +213,7 @@ void Enemy::Dead(int dis) {
     Map().SetMapData(I, J, RoomType::Ground);
     Map().SetObjectMap(I, J, nullptr);
     if (Enemy* next = snakeNext.Get()) next->ChangeToHead();
-    StartRoutine(DeadAni(static_cast<float>(dis) * kFlightPerCell));
+    StartRoutine(DeadAni(static_cast<float>(dis) * Config::FlightPerCell));
 }
 
 engine::Routine Enemy::DeadAni(float waitTime) {

@@ -61,9 +61,6 @@ public:
     int ShownNumber() const { return shield != 0 ? shield : hp; }
 
 private:
-    // An enemy updates its look this long after a step, once the hero's slide is under way.
-    static constexpr float kRevealWait = 0.2f;
-
     void Tint(Config::EnemyType kind, float dim = 1.0f);
     void SpillIntoShield();
     void ShowNumberState();

@@ -107,25 +107,14 @@ void Player::NewLevel() {
 void Player::MoveKeyDown(const Notification& n) {
     // On the start screen before the first run (or after leaving one) there is nowhere to go.
     if (!MapControler::GetMapControler()->HasFloor()) return;
+    const Config::Dir dir = n.Arg<EventArgsDir>().dir;
+    if (dir == Config::Dir::L) RurnLeft();
+    if (dir == Config::Dir::R) RurnRight();
     std::optional<std::pair<int, int>> target;
-    switch (n.Arg<EventArgsDir>().dir) {
-        case Config::Dir::L:
-            RurnLeft();
-            if (cur_x - 1 >= 0) target = {cur_x - 1, cur_y};
-            break;
-        case Config::Dir::R:
-            RurnRight();
-            if (cur_x + 1 < Config::MAX_I) target = {cur_x + 1, cur_y};
-            break;
-        case Config::Dir::U:
-            if (cur_y - 1 >= 0) target = {cur_x, cur_y - 1};
-            break;
-        case Config::Dir::D:
-            if (cur_y + 1 < Config::MAX_J) target = {cur_x, cur_y + 1};
-            break;
-        case Config::Dir::None:
-            break;
-    }
+    const auto [di, dj] = Config::Offset(dir);
+    const int x = cur_x + di, y = cur_y + dj;
+    if (dir != Config::Dir::None && x >= 0 && y >= 0 && x < Config::MAX_I && y < Config::MAX_J)
+        target = {x, y};
     GameMain& game = *GameMain::GetGameMain();
     if (!target || !MapControler::GetMapControler()->CanWalk(target->first, target->second)) {
         game.PlayAudio("event:/coinFull");

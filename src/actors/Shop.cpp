@@ -16,8 +16,6 @@ namespace {
 
 using ShopType = Config::ShopType;
 
-// The purchase shows when the last coin lands: it flies 0.08 s per cell.
-constexpr float kFlightPerCell = 0.08f;
 constexpr float kVanishAfterBuy = 1.5f;
 
 void PlayAudio(const std::string& path) {
@@ -94,15 +92,10 @@ void Shop::MoveKeyDown(const Notification&) {
 }
 
 engine::Routine Shop::UpdateSeen(bool imd) {
-    if (seen) co_await engine::WaitFrame{};
-    if (!IsLitByHero()) co_return;
-    if (!imd) co_await engine::WaitSeconds{0.2f};
-    seen = true;
-    ShowVisual(true);
-    SetAni();
-    NotificationCenter::Get().PostDispatchEvent(
-        ENotificationMsgType::EGuidShow,
-        std::make_shared<EventArgsHelpIndex>(static_cast<int32_t>(Config::HELP_TYPE::Shop)));
+    return RevealWhenLit(seen, imd, [this] {
+        SetAni();
+        PostTip(Config::HELP_TYPE::Shop);
+    });
 }
 
 void Shop::SetAni() {
@@ -128,7 +121,7 @@ void Shop::Dead(int dis) {
     if (!seen) ShowVisual(true);
     Player::GetPlayer()->SayYeah();
     PlayAudio("event:/shopDead");
-    const float flight = static_cast<float>(dis) * kFlightPerCell;
+    const float flight = static_cast<float>(dis) * Config::FlightPerCell;
     if (ani) ani->DelayPlayAnim("shopBuy", flight);
     GetScene().Destroy(GetNode(), flight + kVanishAfterBuy);
     // The hero may walk in at once, before the shop has vanished.

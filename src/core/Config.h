@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/engine/Math.h"
 
@@ -54,6 +55,25 @@ public:
     static constexpr int32_t MAX_J = 64;
     // The key of a cell in the object and tile tables, the save file and snake links.
     static constexpr int32_t CellKey(int i, int j) { return j + i * MAX_J; }
+    // The cell step of a direction as (di, dj); none for Dir::None.
+    static constexpr std::pair<int, int> Offset(Dir dir) {
+        switch (dir) {
+            case Dir::L:
+                return {-1, 0};
+            case Dir::R:
+                return {1, 0};
+            case Dir::U:
+                return {0, -1};
+            case Dir::D:
+                return {0, 1};
+            default:
+                return {0, 0};
+        }
+    }
+    // The shared timings: a thrown coin's flight per cell, and how far into the hero's step an
+    // object or tile that the step lit shows itself.
+    static constexpr float FlightPerCell = 0.08f;
+    static constexpr float RevealDelay = 0.2f;
     static constexpr int32_t CoinSpawn = 25;
     static constexpr int32_t CoinSpawnBonus = 3;
     static constexpr int32_t BeginOftenRed = 42;

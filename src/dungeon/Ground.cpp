@@ -16,7 +16,6 @@ constexpr int kLitEven = 0;
 constexpr int kRemembered = 2;
 constexpr int kDark = 3;
 constexpr int kGlimpsed = 4;
-constexpr float kCellFlight = 0.08f;  // a thrown coin's flight per cell
 
 // Where the cell lies in the hero's light as it stands now.
 Ground::Light LightNow(int i, int j) {
@@ -65,10 +64,10 @@ void Ground::SetPos(int i, int j, int revealWait) {
 engine::Routine Ground::UpdateImage(bool imd, int revealWait) {
     // Decided by the light at the moment of the key, even if the hero moves on meanwhile.
     const Light light = LightNow(I, J);
-    if (!imd) co_await engine::WaitSeconds{kRelightDelay};
+    if (!imd) co_await engine::WaitSeconds{Config::RevealDelay};
     if (revealWait != 0) {
         Show(kDark);
-        co_await engine::WaitSeconds{static_cast<float>(revealWait) * kCellFlight};
+        co_await engine::WaitSeconds{static_cast<float>(revealWait) * Config::FlightPerCell};
     }
     TakeLook(light);
 }
@@ -91,7 +90,7 @@ void Ground::TakeLook(Light light) {
 
 engine::Routine Ground::LightSeen(bool /*imd*/, int revealWait) {
     const Light light = LightNow(I, J);
-    co_await engine::WaitSeconds{static_cast<float>(revealWait) * kCellFlight};
+    co_await engine::WaitSeconds{static_cast<float>(revealWait) * Config::FlightPerCell};
     seen = 2;
     Show(light == Light::Lit ? kLitEven + parity : kRemembered);
 }

@@ -22,9 +22,6 @@ public:
     int32_t wait = 0;
     int32_t seen = 0;
 
-    // The look changes while the hero's slide is under way.
-    static constexpr float kRelightDelay = 0.2f;
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -42,7 +42,7 @@ void GroundLight::Relight(const Notification& /*n*/) {
 }
 
 engine::Routine GroundLight::RelightLater(Lamp lamp, uint64_t keyBegan) {
-    co_await engine::WaitSeconds{Ground::kRelightDelay};
+    co_await engine::WaitSeconds{Config::RevealDelay};
     for (Ground* tile : tiles_)
         if (tile->signedInAt_ < keyBegan)
             tile->TakeLook(Ground::LightAt(tile->I, tile->J, lamp.i, lamp.j, lamp.radius));

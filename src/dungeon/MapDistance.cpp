@@ -20,21 +20,6 @@ constexpr int kSweeps = 20;
 constexpr int kBefore = 14;
 constexpr int kAfter = 13;
 
-std::pair<int, int> Offset(Dir dir) {
-    switch (dir) {
-        case Dir::L:
-            return {-1, 0};
-        case Dir::R:
-            return {1, 0};
-        case Dir::U:
-            return {0, -1};
-        case Dir::D:
-            return {0, 1};
-        default:
-            return {0, 0};
-    }
-}
-
 }  // namespace
 
 void MapControler::GenerateDis() {
@@ -99,7 +84,7 @@ bool MapControler::GetPosCanShot(int i, int j) const {
 
 std::optional<std::pair<int, int>> MapControler::Shot(Config::Dir dir) {
     if (dir == Dir::None) return std::nullopt;
-    const auto [di, dj] = Offset(dir);
+    const auto [di, dj] = Config::Offset(dir);
     const int px = Player::GetPlayer()->cur_x, py = Player::GetPlayer()->cur_y;
     for (int k = 1;; ++k) {
         const int i = px + di * k, j = py + dj * k;
