@@ -30,8 +30,12 @@ std::optional<SaveMapObjData> Enemy::SaveEntry() const {
     e.isMove = move;
     const Enemy* next = snakeNext.Get();
     // A segment restored this frame has not looked its link up yet; the key it still waits on
-    // is its link (-1 once looked up, or for an enemy that leads nothing).
-    e.nextId = next ? Config::CellKey(next->I, next->J) : nextId;
+    // is its link (-1 once looked up, or for an enemy that leads nothing). A killed segment
+    // behind stops the pull, and its cell may already hold something else: the link ends here.
+    if (!next)
+        e.nextId = nextId;
+    else
+        e.nextId = next->isDead ? -1 : Config::CellKey(next->I, next->J);
     return e;
 }
 

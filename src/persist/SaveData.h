@@ -42,6 +42,10 @@ struct SaveData {
     // The record in a JSON text, checked for values the floor cannot hold; nothing when it does
     // not parse or check, with the reason in `why` when given.
     static std::optional<SaveData> Parse(const std::string& json, std::string* why);
+    // Empty when the record keeps what every save the game writes keeps (the hero on a tile,
+    // objects of the five kinds on tiles, numbers the game can reach, snakes that end); else
+    // what it breaks. The restore places nothing that fails here.
+    static std::string Problem(const SaveData& data);
 
     // A cell's key text ("133" for (2, 5)), and back: the key number of a text in canonical
     // decimal form (no sign, no leading zeros) within the grid, else nothing.

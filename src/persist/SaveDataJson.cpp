@@ -125,6 +125,10 @@ void Append(std::string& out, const SaveMap<V>& map) {
 // Reading: the parser's events build a small document that keeps every object's members in
 // file order, without the per-member lookups of an ordered map.
 
+// A save nests three objects deep (record, map, entry); anything far deeper is not a save,
+// and refusing it keeps the document small enough to walk.
+constexpr int kMaxDepth = 8;
+
 struct Value {
     enum class Kind { Other, Integer, Unsigned, Boolean, Object } kind = Kind::Other;
     int64_t integer = 0;
@@ -132,12 +136,30 @@ struct Value {
     bool boolean = false;
     std::vector<std::pair<std::string, Value>> members;
 
-    const Value* Find(std::string_view name) const {
-        for (const auto& [key, value] : members)
-            if (key == name) return &value;
-        return nullptr;
-    }
+    Value() = default;
+    Value(Value&&) = default;
+    Value& operator=(Value&&) = default;
+    ~Value();
+
+    const Value* Find(std::string_view name) const;
 };
+
+// Children are taken apart one level at a time, so no document is too deep to destroy.
+Value::~Value() {
+    std::vector<std::pair<std::string, Value>> pending = std::move(members);
+    while (!pending.empty()) {
+        std::vector<std::pair<std::string, Value>> children =
+            std::move(pending.back().second.members);
+        pending.pop_back();
+        for (auto& child : children) pending.push_back(std::move(child));
+    }
+}
+
+const Value* Value::Find(std::string_view name) const {
+    for (const auto& [key, value] : members)
+        if (key == name) return &value;
+    return nullptr;
+}
 
 class DocumentBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
@@ -166,7 +188,8 @@ public:
     bool string(string_t&) override { return Add(Value{}); }
     bool binary(binary_t&) override { return Add(Value{}); }
     bool start_object(std::size_t) override {
-        if (arrays_ > 0) return ++arrays_ > 0;
+        if (!Open()) return false;
+        if (arrays_ > 0) return true;
         Value value;
         value.kind = Value::Kind::Object;
         Add(std::move(value));
@@ -174,25 +197,27 @@ public:
         return true;
     }
     bool key(string_t& k) override {
+        // Members of an object inside an array belong to nothing that is read.
+        if (arrays_ > 0) return true;
         open_.back()->members.emplace_back(std::move(k), Value{});
         pendingKey_ = true;
         return true;
     }
     bool end_object() override {
-        if (arrays_ > 0)
-            --arrays_;
-        else
-            open_.pop_back();
+        --depth_;
+        if (arrays_ == 0) open_.pop_back();
         return true;
     }
     // Arrays have no place in the record: one stands as a single unreadable value, and
     // everything inside it is skipped.
     bool start_array(std::size_t) override {
+        if (!Open()) return false;
         Add(Value{});
         ++arrays_;
         return true;
     }
     bool end_array() override {
+        --depth_;
         --arrays_;
         return true;
     }
@@ -200,7 +225,10 @@ public:
         return false;
     }
 
+    bool TooDeep() const { return depth_ > kMaxDepth; }
+
 private:
+    bool Open() { return ++depth_ <= kMaxDepth; }
     bool Add(Value value) {
         if (arrays_ > 0) return true;
         if (open_.empty()) {
@@ -218,7 +246,8 @@ private:
 
     std::vector<Value*> open_;
     bool pendingKey_ = false;
-    int arrays_ = 0;
+    int arrays_ = 0;  // arrays open around the current event
+    int depth_ = 0;   // objects and arrays open around it
 };
 
 // Each returns false with the reason in `why`.
@@ -291,46 +320,6 @@ bool Decode(const Value& json, SaveMapObjData& out, std::string& why) {
     return DecodeMembers(json, out, why);
 }
 
-// Checking: what the restore would place must fit the grid and the enumerations.
-
-bool InGrid(int i, int j) {
-    return i >= 0 && j >= 0 && i < Config::MAX_I && j < Config::MAX_J;
-}
-
-bool IsLinkKey(int32_t key) {
-    return key == -1 || (key >= 0 && key < Config::MAX_I * Config::MAX_J);
-}
-
-// Empty when the entry can be restored at the cell of its key text.
-std::string EntryProblem(const std::string& key, const SaveMapObjData& e) {
-    const std::optional<int32_t> number = SaveData::KeyNumber(key);
-    if (!number) return "not a cell key";
-    const std::pair<bool, const char*> checks[] = {
-        {InGrid(e.I, e.J) && Config::CellKey(e.I, e.J) == *number, "I, J not the key's cell"},
-        {Config::IsValid<RoomType>(e.type), "no such RoomType"},
-        {Config::IsValid<Config::ShopType>(e.shopType), "no such ShopType"},
-        {Config::IsValid<Config::EnemyType>(e.enemyType), "no such EnemyType"},
-        {Config::IsValid<Config::ItemType>(e.itemType), "no such ItemType"},
-        {IsLinkKey(e.nextId), "nextId not a cell key"},
-    };
-    for (const auto& [ok, what] : checks)
-        if (!ok) return what;
-    return "";
-}
-
-std::string RecordProblem(const SaveData& data) {
-    if (!InGrid(data.pi, data.pj)) return "hero outside the grid";
-    for (const auto& [key, entry] : data.objMap) {
-        const std::string problem = EntryProblem(key, entry);
-        if (!problem.empty()) return "objMap " + key + ": " + problem;
-    }
-    for (const auto& [key, seen] : data.groundMap) {
-        if (!SaveData::KeyNumber(key)) return "groundMap " + key + ": not a cell key";
-        if (seen < 0 || seen > 2) return "groundMap " + key + ": seen " + std::to_string(seen);
-    }
-    return "";
-}
-
 }  // namespace
 
 std::string SaveData::ToJson() const {
@@ -345,9 +334,9 @@ std::optional<SaveData> SaveData::Parse(const std::string& json, std::string* wh
     std::string problem;
     DocumentBuilder document;
     if (!nlohmann::json::sax_parse(json, &document)) {
-        problem = "not JSON";
+        problem = document.TooDeep() ? "nested too deep" : "not JSON";
     } else if (DecodeMembers(document.root, data, problem)) {
-        problem = RecordProblem(data);
+        problem = Problem(data);
     }
     if (problem.empty()) return data;
     if (why) *why = problem;

@@ -5,7 +5,11 @@
 #include "Session.h"
 #include "StateDump.h"
 #include "core/GameMain.h"
+#include "dungeon/MapControler.h"
+#include "persist/SaveData.h"
+#include "persist/SaveFile.h"
 #include "platform/engine/Random.h"
+#include "platform/storage/FileIo.h"
 
 // Long random key scripts on many seeds: the game never crashes, and after every key the grid
 // and the object table agree (every occupied cell holds exactly its object, no object stands
@@ -31,6 +35,13 @@ TEST(RandomPlay, TheGridAndTheObjectTableAlwaysAgree) {
             session.PressKey(key);
             std::string problems = cli::GridProblems(session.Refs());
             ASSERT_EQ(problems, "") << "after keys " << played;
+            // Every save the game writes keeps what the reader asks of a save.
+            if (key != 'S') continue;
+            const auto text = platform::ReadFileText(Game::MapControler::Saves().SaveFilePath());
+            if (!text) continue;
+            std::string why;
+            ASSERT_TRUE(Game::SaveData::Parse(*text, &why)) << why << " after keys " << played;
         }
     }
 }
+

@@ -235,14 +235,33 @@ TEST_F(SaveTest, GetSaveDataConsumesFileAndKeyAndGivesTheRecordBack) {
     EXPECT_TRUE(w.Log().Contains(kDamaged));
 }
 
-// A small valid record: one enemy at (2,5), tiles at (2,5) and (2,6), the hero at (2,6).
+// A small record as the game writes it: a shop at (2,4), an enemy at (2,5), a snake whose head
+// at (3,5) leads its tail at (3,6), a tile under each and under the hero at (2,6).
 std::string ValidText() {
     SaveData data;
-    data.pi = 2, data.pj = 6, data.hp = 4;
-    Game::SaveMapObjData enemy;
-    enemy.type = static_cast<int32_t>(RT::Enemy), enemy.I = 2, enemy.J = 5, enemy.nextId = -1;
-    data.objMap.Set("133", enemy);
-    data.groundMap.Set("133", 1);
+    data.adFloorTimes = 1, data.adAllTimes = 4, data.adRebornTimes = 1;
+    data.pi = 2, data.pj = 6, data.hp = 4, data.hpMax = 5, data.floor = 1;
+    data.coinEachFloor = 25, data.oftenReds = 42, data.damage = 1, data.sightRadius = 3;
+    data.curEnemyLastCount = 7;
+    data.itemMap.Set("Magnet", true);
+    auto entry = [&](RT type, int i, int j) -> Game::SaveMapObjData& {
+        Game::SaveMapObjData e;
+        e.type = static_cast<int32_t>(type), e.I = i, e.J = j;
+        data.objMap.Set(SaveData::KeyText(i, j), e);
+        data.groundMap.Set(SaveData::KeyText(i, j), 1);
+        return const_cast<Game::SaveMapObjData&>(*data.objMap.Find(SaveData::KeyText(i, j)));
+    };
+    auto enemy = [&](int i, int j, Kind kind, int32_t next) {
+        Game::SaveMapObjData& e = entry(RT::Enemy, i, j);
+        e.enemyHp = e.enemyInitHp = e.enemyMaxHp = 1;
+        e.enemyType = static_cast<int32_t>(kind);
+        e.nextId = next;
+    };
+    Game::SaveMapObjData& shop = entry(RT::Shop, 2, 4);
+    shop.shopType = static_cast<int32_t>(Config::ShopType::Bank), shop.shopHp = 2;
+    enemy(2, 5, Kind::Normal, -1);
+    enemy(3, 5, Kind::SnakeHead, 198);
+    enemy(3, 6, Kind::SnakeBody, -1);
     data.groundMap.Set("134", 2);
     return data.ToJson();
 }
@@ -274,13 +293,46 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         {"tile seen -1", R"("133":1)", R"("133":-1)"},
         {"missing member", R"("hp":4,)", ""},
         {"missing entry member", R"("isMove":false,)", ""},
-        {"missing map", R"("itemMap":{},)", ""},
-        {"map not an object", R"("itemMap":{})", R"("itemMap":[])"},
+        {"missing map", R"("itemMap":{"Magnet":true},)", ""},
+        {"map not an object", R"("itemMap":{"Magnet":true})", R"("itemMap":[])"},
         {"bool as number", R"("seen":false)", R"("seen":0)"},
         {"number as bool", R"("hp":4)", R"("hp":true)"},
         {"fraction", R"("hp":4)", R"("hp":4.5)"},
         {"beyond 32 bits", R"("hp":4)", R"("hp":2147483648)"},
         {"number as text", R"("hp":4)", R"("hp":"4")"},
+        // Floors the game never makes.
+        {"hero on a cell without a tile", R"("pj":6)", R"("pj":7)"},
+        {"no tiles at all", R"("groundMap":{"132":1,"133":1,"197":1,"198":1,"134":2})",
+         R"("groundMap":{})"},
+        {"object on a cell without a tile", R"("133":1,)", ""},
+        {"unknown item", R"("Magnet":true)", R"("Lamp":true)"},
+        {"item not held", R"("Magnet":true)", R"("Magnet":false)"},
+        {"object of kind Nothing", R"("type":6)", R"("type":0)"},
+        {"object of kind Ground", R"("type":6)", R"("type":1)"},
+        {"object of kind Player", R"("type":6)", R"("type":2)"},
+        {"enemy without points", R"("enemyHp":1)", R"("enemyHp":0)"},
+        {"shop without a price", R"("shopHp":2)", R"("shopHp":0)"},
+        {"purse above its size", R"("hp":4)", R"("hp":6)"},
+        {"no purse", R"("hpMax":5)", R"("hpMax":0)"},
+        // Numbers at their limits, which the game's sums would overflow.
+        {"gems at the limit", R"("gemNum":0)", R"("gemNum":2147483647)"},
+        {"kills at the limit", R"("enemyNum":0)", R"("enemyNum":2147483647)"},
+        {"floor at the limit", R"("floor":1)", R"("floor":2147483647)"},
+        {"sight at the top", R"("sightRadius":3)", R"("sightRadius":2147483647)"},
+        {"sight at the bottom", R"("sightRadius":3)", R"("sightRadius":-2147483648)"},
+        {"step count at the limit", R"("curEnemyLastCount":7)",
+         R"("curEnemyLastCount":2147483647)"},
+        {"damage at the limit", R"("damage":1)", R"("damage":2147483647)"},
+        {"enemy growth at the limit", R"("enemyMaxHp":1)", R"("enemyMaxHp":2147483647)"},
+        // Snakes that do not end.
+        {"segment linked to its own cell", R"("nextId":198)", R"("nextId":197)"},
+        {"segments linked in a ring",
+         R"("J":6,"seen":false,"shopType":0,"shopHp":0,"enemyHp":1,"enemyInitHp":1,"enemyMaxHp":1,"enemyShieldHp":0,"enemyType":5,"isMove":false,"nextId":-1)",
+         R"("J":6,"seen":false,"shopType":0,"shopHp":0,"enemyHp":1,"enemyInitHp":1,"enemyMaxHp":1,"enemyShieldHp":0,"enemyType":5,"isMove":false,"nextId":197)"},
+        {"link to an enemy that is no snake", R"("nextId":198)", R"("nextId":133)"},
+        {"link to an empty cell", R"("nextId":198)", R"("nextId":134)"},
+        {"two segments leading one", R"("enemyType":0,"isMove":false,"nextId":-1)",
+         R"("enemyType":4,"isMove":false,"nextId":198)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,4 +363,38 @@ TEST(SaveFileArrays, AnArrayOrObjectInPlaceOfANumberIsRefused) {
         EXPECT_FALSE(Game::SaveData::Parse(text, &why).has_value());
         EXPECT_NE(why.find("version"), std::string::npos);
     }
+}
+
+// Texts no save ever holds, read without a crash: each is refused, and members inside arrays
+// are no members of the object around them.
+TEST(SaveFileReader, OddDocumentsAreRefusedWithoutACrash) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string nested;
+    for (int k = 0; k < 100000; ++k) nested += "{\"a\":";
+    nested += "1" + std::string(100000, '}');
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"an array holding an object with a key", R"([{"a")"},
+        {"a whole array holding an object", R"([{"a":1,"b":[{"c":2}]}])"},
+        {"arrays nested deep", deep},
+        {"objects nested deep", nested},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_FALSE(SaveData::Parse(c.text, &why).has_value());
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(SaveFileReader, MembersInsideAnArrayBelongToNothing) {
+    const std::string valid = ValidText();
+    const std::string withArray = R"({"x":[{"version":1,"hp":[{"pi":1}]}],)" + valid.substr(1);
+    std::string why;
+    const std::optional<SaveData> read = SaveData::Parse(withArray, &why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_TRUE(*read == *SaveData::Parse(valid, nullptr));
 }
