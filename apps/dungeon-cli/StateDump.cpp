@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 
+#include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "dungeon/Ground.h"
@@ -116,6 +117,15 @@ std::string GridProblems(const Game::SceneRefs& refs) {
                 problems << "(" << i << "," << j << ") holds " << static_cast<int>(rt)
                          << " but the table has " << (obj ? obj->GetNode().Name() : "nothing")
                          << "\n";
+        }
+    }
+    // Two enemies on one cell: the table holds one of them, the other stands there unlisted.
+    if (const engine::Node* root = Game::MapControler::GetObjectRoot()) {
+        for (const Game::Enemy* e : root->GetComponentsInChildren<Game::Enemy>()) {
+            if (e->isDead || e->GetNode().IsDestroyRequested()) continue;
+            if (map.GetObjectFromMap(e->I, e->J) != e)
+                problems << "the enemy at (" << e->I << "," << e->J
+                         << ") is not the table's object there\n";
         }
     }
     return problems.str();

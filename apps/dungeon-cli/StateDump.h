@@ -20,7 +20,8 @@ nlohmann::ordered_json DumpState(const Game::SceneRefs& refs, uint64_t seed,
                                  const std::vector<std::string>& log);
 
 // Empty when the grid and the object table agree on every cell: every occupied cell holds
-// exactly its object, and no object stands on a cell of another content.
+// exactly its object, no object stands on a cell of another content, and every living enemy is
+// the object of its own cell.
 std::string GridProblems(const Game::SceneRefs& refs);
 
 }  // namespace cli

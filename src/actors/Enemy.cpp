@@ -26,7 +26,6 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr int kMaxPoints = 9;
 // A cell that the field reached or the hero's own; above this it is blocked or off the grid.
 constexpr int32_t kNoStep = 100;
-constexpr int32_t kBlocked = 99999;
 
 MapControler& Map() {
     return *MapControler::GetMapControler();
@@ -173,7 +172,7 @@ void Enemy::EnterCell(int i, int j) {
     map.SetMapData(I, J, RoomType::Enemy);
     map.SetObjectMap(I, J, this);
     // Enemies that act later in this step must see the cell as taken.
-    map.SetDistance(I, J, kBlocked);
+    map.SetDistance(I, J, MapControler::kBlocked);
     GetScene()
         .GetSystem<tween::Tweens>()
         .MoveLocal(GetNode(), Util::ToRealPos(I, J, 0), kSlideSeconds)

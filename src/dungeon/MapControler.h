@@ -39,6 +39,8 @@ public:
     int32_t MAX_J = Config::MAX_J;
     std::vector<int32_t> MAP;          // [i * MAX_J + j]; empty until the first floor
     std::vector<int32_t> MAPDistance;  // same layout; empty until the first hero step
+    // The distance of a cell enemies may not enter: rock, or a cell taken in this step.
+    static constexpr int32_t kBlocked = 99999;
     std::vector<Room> roomList;
     std::vector<Ground*> groundList;
     CellTable<DungeonObjBase> objMap;

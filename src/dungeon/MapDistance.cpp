@@ -13,8 +13,7 @@ using RoomType = Config::RoomType;
 
 namespace {
 
-constexpr int32_t kUnreached = 99;   // open to enemies, but no way to the hero found
-constexpr int32_t kBlocked = 99999;  // enemies may not enter
+constexpr int32_t kUnreached = 99;  // open to enemies, but no way to the hero found
 constexpr int kSweeps = 20;
 // The window of the sweeps: 14 cells before the hero and 13 after it on each axis.
 constexpr int kBefore = 14;

@@ -190,6 +190,9 @@ void MapControler::AddOneEnemy() {
         return;
     }
     AddEnemy(tile->I, tile->J);
+    // It comes during a step whose field is already built: the enemies that move after it in
+    // this step must see its cell as taken.
+    SetDistance(tile->I, tile->J, kBlocked);
 }
 
 void MapControler::AddEnemySplit(int hp, int x, int y) {

@@ -45,3 +45,17 @@ TEST(RandomPlay, TheGridAndTheObjectTableAlwaysAgree) {
     }
 }
 
+// A timed enemy placed during a step must count as taken for the enemies that move after it in
+// the same step; here one of them used to walk onto it.
+TEST(RandomPlay, NoEnemyWalksOntoATimedEnemyPlacedThisStep) {
+    cli::Options o;
+    o.command = "run";
+    o.seed = 250;
+    cli::Session session(o);
+    session.StartRun();
+    const std::string keys = ".RLRUUDURRRUDRDRUUURLLDRURRLLLRRLLLUUDRRRULUDU";
+    for (size_t k = 0; k < keys.size(); ++k) {
+        session.PressKey(keys[k]);
+        ASSERT_EQ(cli::GridProblems(session.Refs()), "") << "after key " << k;
+    }
+}

@@ -258,8 +258,9 @@ TEST(CoinDrops, CoinsLandOnlyOnFreeCellsNearTheFall) {
                  "..i....."},
                 8, 8);
     const auto before = w.Ascii(8, 8, 8, 5);
-    const int freeNear = 18;                 // the free cells of the 5 x 5 square around (12, 10)
-    w.Map().SetMapData(12, 10, RT::Ground);  // the dying enemy has left its cell
+    const int freeNear = 18;           // the free cells of the 5 x 5 square around (12, 10)
+    w.EnemyAt(12, 10)->isDead = true;  // the dying enemy has left its cell
+    w.Map().SetMapData(12, 10, RT::Ground);
     w.Map().SetObjectMap(12, 10, nullptr);
     w.Map().AddCoinDrop(40, 12, 10);
 
