@@ -2,11 +2,15 @@
 
 #include <charconv>
 #include <chrono>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 
 #include "Board.h"
 #include "Session.h"
 #include "StateDump.h"
 #include "persist/RunRecord.h"
+#include "platform/engine/Log.h"
 #include "scene/RunReplay.h"
 
 namespace cli {
@@ -29,11 +33,24 @@ constexpr const char* kUsage =
     "  M opens or closes the minimap\n"
     "a run leaves its record in the data folder (lastrun.json); replay plays a record\n"
     "  again and prints the final state and the score (exit status 1 when the replay\n"
-    "  does not arrive at the recorded score)\n";
+    "  does not arrive at the recorded score)\n"
+    "ranges: --floor 1 to 1000, --dt 0.001 to 0.1 s, --key-interval 0.01 to 10 s\n";
+
+// Beyond these a run would take for ever or mean nothing: a frame of a microsecond, a key a
+// day apart, a descent through millions of floors.
+constexpr float kShortestFrame = 0.001f;
+constexpr float kLongestFrame = 0.1f;
+constexpr float kShortestKeyInterval = 0.01f;
+constexpr float kLongestKeyInterval = 10.0f;
+constexpr int kDeepestFloor = 1000;
 
 struct BadArguments {
     std::string message;
 };
+
+std::string Quoted(const std::string& text) {
+    return "'" + engine::Log::Printable(text) + "'";
+}
 
 template <class T>
 T Number(const std::string& flag, const std::string& text) {
@@ -41,7 +58,20 @@ T Number(const std::string& flag, const std::string& text) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || text.empty())
-        throw BadArguments{flag + " wants a number, got '" + text + "'"};
+        throw BadArguments{flag + " wants a number, got " + Quoted(text)};
+    return value;
+}
+
+// The flag's number when it lies from `low` to `high`; what lies outside, not-a-number
+// included, is refused with the range in the message.
+template <class T>
+T NumberWithin(const std::string& flag, const std::string& text, T low, T high) {
+    const T value = Number<T>(flag, text);
+    if (!(value >= low && value <= high)) {
+        std::ostringstream range;
+        range << flag << " must be from " << low << " to " << high << ", got " << Quoted(text);
+        throw BadArguments{range.str()};
+    }
     return value;
 }
 
@@ -54,7 +84,7 @@ Options Parse(const std::vector<std::string>& args) {
     }
     o.command = args[0];
     if (o.command != "floor" && o.command != "run" && o.command != "board" && o.command != "replay")
-        throw BadArguments{"unknown command '" + o.command + "'"};
+        throw BadArguments{"unknown command " + Quoted(o.command)};
     bool haveSeed = false;
     for (size_t k = 1; k < args.size(); ++k) {
         const std::string& flag = args[k];
@@ -73,23 +103,21 @@ Options Parse(const std::vector<std::string>& args) {
             haveSeed = true;
         } else if (flag == "--format") {
             const std::string& f = value();
-            if (f != "ascii" && f != "json") throw BadArguments{"unknown format '" + f + "'"};
+            if (f != "ascii" && f != "json") throw BadArguments{"unknown format " + Quoted(f)};
             o.json = f == "json";
         } else if (flag == "--floor" && o.command == "floor") {
-            o.floor = Number<int>(flag, value());
-            if (o.floor < 1) throw BadArguments{"--floor must be at least 1"};
+            o.floor = NumberWithin(flag, value(), 1, kDeepestFloor);
         } else if (flag == "--keys" && forRun) {
             o.keys = value();
             o.haveKeys = true;
             for (char c : o.keys)
                 if (!Session::IsKey(c))
-                    throw BadArguments{std::string("unknown key '") + c + "' in the script"};
+                    throw BadArguments{"unknown key " + Quoted(std::string(1, c)) +
+                                       " in the script"};
         } else if (flag == "--dt" && forRun) {
-            o.dt = Number<float>(flag, value());
-            if (!(o.dt > 0 && o.dt <= 1)) throw BadArguments{"--dt must be in (0, 1]"};
+            o.dt = NumberWithin(flag, value(), kShortestFrame, kLongestFrame);
         } else if (flag == "--key-interval" && forRun) {
-            o.keyInterval = Number<float>(flag, value());
-            if (!(o.keyInterval > 0)) throw BadArguments{"--key-interval must be positive"};
+            o.keyInterval = NumberWithin(flag, value(), kShortestKeyInterval, kLongestKeyInterval);
         } else if (flag == "--backend-server" && online) {
             o.backend.server = value();
         } else if (flag == "--backend-id" && online) {
@@ -108,7 +136,7 @@ Options Parse(const std::vector<std::string>& args) {
             o.saveSalt = value();
             if (o.saveSalt.size() != 11) throw BadArguments{"--save-salt must be 11 characters"};
         } else {
-            throw BadArguments{"unknown flag '" + flag + "'"};
+            throw BadArguments{"unknown flag " + Quoted(flag)};
         }
     }
     // Without a seed the floors are new every time, as in the game.
@@ -205,6 +233,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } catch (const OnlineFailure& failure) {
         err << "dungeon-cli: back-end: " << failure.message << "\n";
         return 1;
+    } catch (const std::runtime_error& e) {
+        err << "dungeon-cli: " << e.what() << "\n";
+        return 2;
     }
     return 0;
 }

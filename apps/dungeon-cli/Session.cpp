@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 
@@ -16,17 +17,34 @@
 
 namespace cli {
 
-Session::Session(const Options& o) : options_(o) {
-    engine::Log::SetStderr(false);
-    logSink_ = engine::Log::AddSink([this](const std::string& l) { log_.push_back(l); });
-    std::string folder = o.dataDir;
+namespace {
+
+// The given data folder, or else a fresh one among the temporary files (kept in `temp` for
+// removal), created if missing. Throws when there is none to be had.
+std::string MakeFolder(const std::string& given, std::filesystem::path& temp) {
+    std::error_code ec;
+    std::string folder = given;
     if (folder.empty()) {
         static std::atomic<int> counter{0};
-        tempDir_ = std::filesystem::temp_directory_path() /
-                   ("dungeon-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        folder = tempDir_.string();
+        const std::filesystem::path temps = std::filesystem::temp_directory_path(ec);
+        if (ec) throw std::runtime_error("no folder for temporary files (" + ec.message() + ")");
+        temp =
+            temps / ("dungeon-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        folder = temp.string();
     }
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        throw std::runtime_error("cannot create data folder: " + engine::Log::Printable(folder) +
+                                 " (" + ec.message() + ")");
+    return folder;
+}
+
+}  // namespace
+
+Session::Session(const Options& o) : options_(o) {
+    const std::string folder = MakeFolder(o.dataDir, tempDir_);
+    engine::Log::SetStderr(false);
+    logSink_ = engine::Log::AddSink([this](const std::string& l) { log_.push_back(l); });
     Game::HeadlessGame::Options go;
     go.seed = o.seed;
     go.dataFolder = folder;

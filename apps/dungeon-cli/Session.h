@@ -43,6 +43,7 @@ struct OnlineFailure {
 // folder, a throw-away one.
 class Session {
 public:
+    // Throws std::runtime_error, with the reason, when the data folder cannot be made.
     explicit Session(const Options& options);
     ~Session();
     Session(const Session&) = delete;

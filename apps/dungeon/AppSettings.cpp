@@ -71,7 +71,8 @@ std::string ApplyFullscreen(AppSettings& s, const std::string& v) {
 
 std::string ApplyKeyInterval(AppSettings& s, const std::string& v) {
     auto n = platform::ParseNumber<float>(v);
-    if (!n || *n <= 0 || *n > 10) return "seconds between 0 and 10: " + v;
+    // A shorter pace than a frame or two, or one of hours, makes no script anyone can watch.
+    if (!n || !(*n >= 0.01f && *n <= 10)) return "seconds from 0.01 to 10: " + v;
     s.keyInterval = *n;
     return {};
 }
@@ -218,7 +219,8 @@ void ApplyFile(AppSettings& s, const std::string& path) {
         const std::string problem = !option ? "unknown setting"
                                     : !v    ? "not a value"
                                             : option->apply(s, *v);
-        if (!problem.empty()) engine::Log::Write("settings file: " + key + ": " + problem);
+        if (!problem.empty())
+            engine::Log::Write("settings file: " + engine::Log::Printable(key + ": " + problem));
     }
 }
 
@@ -227,7 +229,9 @@ void ApplyEnv(AppSettings& s, const EnvLookup& env) {
         if (!o.env || std::string(o.env) == "DUNGEON_DATA_DIR") continue;
         if (std::optional<std::string> v = env(o.env)) {
             const std::string problem = o.apply(s, *v);
-            if (!problem.empty()) engine::Log::Write(std::string(o.env) + " ignored: " + problem);
+            if (!problem.empty())
+                engine::Log::Write(std::string(o.env) +
+                                   " ignored: " + engine::Log::Printable(problem));
         }
     }
 }
@@ -242,14 +246,14 @@ std::string DataFolderSetting(const std::vector<std::string>& args, const EnvLoo
 std::string ApplyFlags(AppSettings& s, const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const Option* o = FindFlag(args[i]);
-        if (!o) return "unknown argument: " + args[i];
+        if (!o) return "unknown argument: " + engine::Log::Printable(args[i]);
         if (!o->value) {
             o->apply(s, "true");
             continue;
         }
         if (i + 1 >= args.size()) return args[i] + " needs " + o->value;
         if (std::string problem = o->apply(s, args[++i]); !problem.empty())
-            return args[i - 1] + " takes " + problem;
+            return args[i - 1] + " takes " + engine::Log::Printable(problem);
     }
     if (!s.Scripted() && (!s.keys.empty() || (!s.screenshot.empty() && s.replay.empty())))
         return "--keys and --screenshot belong to scripted mode, which needs --frames";
@@ -270,7 +274,7 @@ SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLook
     ApplyFile(s, s.game.dataFolder + "/settings.json");
     ApplyEnv(s, env);
     out.error = ApplyFlags(s, args);
-    s.game.dataFolder = platform::ResolveDataFolder(s.game.dataFolder);
+    s.game.dataFolder = platform::ResolveDataFolder(s.game.dataFolder, &s.dataFolderProblem);
     return out;
 }
 

@@ -28,6 +28,8 @@ struct AppSettings {
     // How the script answers the offer to continue a saved run: 0 leaves it on screen,
     // 1 continues, -1 starts a new run.
     int saveOffer = 0;
+    // Not empty: the data folder cannot be made; the game plays without saving and says so.
+    std::string dataFolderProblem;
 
     // Replay mode: plays the run record in `replay`, `replaySpeed` times as fast as it was
     // played; with a screenshot it keeps the last frame there and quits at the end.

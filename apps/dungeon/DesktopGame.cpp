@@ -59,6 +59,8 @@ DesktopGame::DesktopGame(const AppSettings& settings)
       audio_(Game::art::Bank()),
       prefs_(settings.game.dataFolder + "/prefs.json"),
       step_(kStep, kMaxStepsPerFrame) {
+    if (!settings.dataFolderProblem.empty())
+        notice_ = {settings.dataFolderProblem, "the game plays on without saving"};
     ApplyAdPlacements(settings);
     // Without a server address the game plays offline, as it does when the server is away.
     if (settings.game.backend.server.empty())
@@ -188,7 +190,11 @@ void DesktopGame::Draw(Clock::time_point now) {
     renderer_.BeginFrame();
     renderer_.Draw(*scene_, px.x, px.y);
     if (menu_->IsOpen()) renderer_.DrawCanvases(menu_->GetScene(), px.x, px.y);
-    if (StatsShown()) renderer_.DrawOverlay(statsLines_, px.y);
+    if (!notice_.empty() || StatsShown()) {
+        std::vector<std::string> lines = notice_;
+        if (StatsShown()) lines.insert(lines.end(), statsLines_.begin(), statsLines_.end());
+        renderer_.DrawOverlay(lines, px.y);
+    }
     const std::vector<std::string> captures = scene_->TakeScreenCaptureRequests();
     const bool last = script_ && script_->Finished(frames_);
     // Captures need the frame drawn, even when it is the one on screen.

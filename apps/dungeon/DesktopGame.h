@@ -92,6 +92,7 @@ private:
     int64_t frames_ = 0;
     bool running_ = true;
     std::vector<std::string> statsLines_;
+    std::vector<std::string> notice_;         // why nothing is saved, over the game all the time
     const Game::FPSDisplay* fps_ = nullptr;   // the game's frame-time display
     const engine::Node* rankList_ = nullptr;  // the leaderboard list, which takes Escape
     bool redraw_ = true;

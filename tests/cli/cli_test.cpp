@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -100,6 +105,19 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndUsage) {
         {"run", "--seed", "7", "--keys", "R", "--dt", "0"},
         {"floor", "--seed", "7", "--keys", "R"},
         {"run", "--seed", "7", "--keys", "R", "--save-salt", "short"},
+        // Numbers that would run for ever or mean nothing.
+        {"run", "--seed", "7", "--keys", "R", "--dt", "1e-7"},
+        {"run", "--seed", "7", "--keys", "R", "--dt", "1e-30"},
+        {"run", "--seed", "7", "--keys", "R", "--dt", "0.5"},
+        {"run", "--seed", "7", "--keys", "R", "--dt", "nan"},
+        {"run", "--seed", "7", "--keys", "R", "--key-interval", "1e6"},
+        {"run", "--seed", "7", "--keys", "R", "--key-interval", "1e30"},
+        {"run", "--seed", "7", "--keys", "R", "--key-interval", "inf"},
+        {"run", "--seed", "7", "--keys", "R", "--key-interval", "nan"},
+        {"run", "--seed", "7", "--keys", "R", "--key-interval", "0.001"},
+        {"floor", "--seed", "7", "--floor", "2147483647"},
+        {"floor", "--seed", "7", "--floor", "1001"},
+        {"floor", "--seed", "7", "--floor", "0"},
     };
     for (const auto& args : cases) {
         Result r = Invoke(args);
@@ -112,6 +130,57 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndUsage) {
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
         EXPECT_EQ(Lines(r.err).front().find("dungeon-cli: "), 0u);
     }
+}
+
+TEST(CliArguments, ControlBytesInAnErrorArePrintedEscaped) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"run", "--keys", "R\x1b[2J"},
+        {"run", "--keys", "R", "--\a-bell"},
+        {"floor", "--format", "a\rb"},
+    };
+    for (const auto& args : cases) {
+        Result r = Invoke(args);
+        EXPECT_EQ(r.status, 2);
+        const std::string first = Lines(r.err).front();
+        SCOPED_TRACE(first);
+        EXPECT_TRUE(std::none_of(first.begin(), first.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+        EXPECT_NE(first.find("\\x"), std::string::npos);
+    }
+}
+
+// A data folder that cannot be had ends the command with one line and exit 2, not an abort.
+TEST(CliRun, ADataFolderThatCannotBeMadeExitsWithTwo) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("dungeon-cli-folder-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "a-file").string();
+    std::ofstream(file) << "not a folder";
+    struct Case {
+        const char* what;
+        std::string dataDir;
+        std::optional<std::string> tmpdir;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a file named as the folder", file, std::nullopt, "cannot create data folder: "},
+        {"a folder under a file", file + "/data", std::nullopt, "cannot create data folder: "},
+        {"TMPDIR missing", "", (dir / "gone").string(), "no folder for temporary files"},
+        {"TMPDIR a file", "", file, "no folder for temporary files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<testing_support::ScopedEnv> tmpdir;
+        if (c.tmpdir) tmpdir.emplace("TMPDIR", c.tmpdir);
+        std::vector<std::string> args = {"run", "--seed", "3", "--keys", "RS"};
+        if (!c.dataDir.empty()) args.insert(args.end(), {"--data-dir", c.dataDir});
+        Result r = Invoke(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty());
+        ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.find(std::string("dungeon-cli: ") + c.message), 0u) << r.err;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CliRun, ARunSavedByOneCallIsContinuedByTheNext) {

@@ -159,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"StoppedReplay", {"--replay", "r.json", "--speed", "0"}, "--speed"},
         RefusedCase{
             "ReplayOfAScript", {"--replay", "r.json", "--keys", "L", "--frames", "9"}, "--replay"},
-        RefusedCase{"OnePlacement", {"--ad-placements-ios", "b5f1a2c3d4e5f6"}, "two"}),
+        RefusedCase{"OnePlacement", {"--ad-placements-ios", "b5f1a2c3d4e5f6"}, "two"},
+        RefusedCase{"KeyIntervalNotANumber", {"--key-interval", "nan"}, "0.01 to 10"},
+        RefusedCase{"KeyIntervalInfinite", {"--key-interval", "inf"}, "0.01 to 10"},
+        RefusedCase{"KeyIntervalHuge", {"--key-interval", "1e30"}, "0.01 to 10"},
+        RefusedCase{"KeyIntervalTiny", {"--key-interval", "1e-30"}, "0.01 to 10"},
+        RefusedCase{"ControlBytesEscaped", {"--\x1b[2J"}, "--\\x1b[2J"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFixture, BadValuesInTheFileOrEnvironmentAreLoggedAndSkipped) {
@@ -174,6 +179,32 @@ TEST_F(SettingsFixture, BadValuesInTheFileOrEnvironmentAreLoggedAndSkipped) {
     EXPECT_TRUE(log.Contains("width"));
     EXPECT_TRUE(log.Contains("colour"));
     EXPECT_TRUE(log.Contains("DUNGEON_SEED"));
+}
+
+TEST_F(SettingsFixture, AKeyIntervalOutsideItsRangeInTheFileIsSkipped) {
+    for (const char* value : {R"("nan")", R"("inf")", "1e30", "0.001"}) {
+        SCOPED_TRACE(value);
+        WriteFile(std::string(R"({"keyInterval": )") + value + "}");
+        engine::LogCapture log;
+        EXPECT_FLOAT_EQ(0.35f, Load({}).settings.keyInterval);
+        EXPECT_TRUE(log.Contains("keyInterval"));
+    }
+}
+
+TEST_F(SettingsFixture, ControlBytesInTheFileAreLoggedEscaped) {
+    WriteFile(R"({"col\u001bour": "red"})");
+    engine::LogCapture log;
+    Load({});
+    EXPECT_TRUE(log.Contains("col\\x1bour"));
+}
+
+TEST_F(SettingsFixture, ADataFolderThatCannotBeMadeIsKeptToBeShown) {
+    std::ofstream(folder / "a-file") << "not a folder";
+    const SettingsOutcome out = Load({"--data-dir", (folder / "a-file" / "data").string()});
+    EXPECT_EQ("", out.error);
+    EXPECT_EQ(0u, out.settings.dataFolderProblem.find("cannot create data folder: "))
+        << out.settings.dataFolderProblem;
+    EXPECT_EQ("", Load({}).settings.dataFolderProblem);
 }
 
 TEST_F(SettingsFixture, ADamagedFileIsIgnored) {

@@ -249,8 +249,13 @@ TEST_F(DataFolderTest, FallsBackToXdgThenHome) {
 TEST_F(DataFolderTest, FolderThatCannotBeCreatedIsLoggedAndStillReturned) {
     Plant("file", "not a folder");
     engine::LogCapture log;
-    EXPECT_EQ(ResolveDataFolder(Path("file/data")), Path("file/data"));
+    std::string problem;
+    EXPECT_EQ(ResolveDataFolder(Path("file/data"), &problem), Path("file/data"));
     EXPECT_EQ(log.Count("cannot create data folder: " + Path("file/data")), 1);
+    EXPECT_EQ(problem, log.Lines().back());
+    problem.clear();
+    EXPECT_EQ(ResolveDataFolder(Path("file"), &problem), Path("file"));
+    EXPECT_EQ(problem.find("cannot create data folder: " + Path("file")), 0u);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ public:
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
     static void SetStderr(bool on);
+    // `text` fit to stand in one line: control bytes become \xNN (a tab "\x09"), the rest is
+    // kept as it is, letters beyond ASCII included.
+    static std::string Printable(std::string_view text);
 };
 
 // Collects every line logged while it lives.

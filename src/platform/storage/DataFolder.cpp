@@ -30,11 +30,16 @@ std::string DefaultFolder() {
 
 }  // namespace
 
-std::string ResolveDataFolder(const std::string& setting) {
+std::string ResolveDataFolder(const std::string& setting, std::string* problem) {
     std::string folder = setting.empty() ? DefaultFolder() : WithoutTrailingSlash(setting);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) engine::Log::Write("cannot create data folder: " + folder + " (" + ec.message() + ")");
+    if (ec) {
+        const std::string line = "cannot create data folder: " + engine::Log::Printable(folder) +
+                                 " (" + ec.message() + ")";
+        engine::Log::Write(line);
+        if (problem) *problem = line;
+    }
     return folder;
 }
 
