@@ -139,6 +139,19 @@ TEST_F(JsonPreferencesTest, DamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedOn
     }
 }
 
+TEST_F(JsonPreferencesTest, AFileFarLargerThanTheGameWritesIsNotRead) {
+    std::string many = "{";
+    for (int k = 0; k < 200000; ++k) many += "\"k" + std::to_string(k) + "\":1,";
+    many += "\"highScore\":158}";
+    Plant("prefs.json", many);
+    engine::LogCapture log;
+    JsonFilePreferences prefs(Path("prefs.json"));
+    EXPECT_FALSE(prefs.HasKey("highScore"));
+    EXPECT_EQ(log.Count("preferences file too large, starting empty: " + Path("prefs.json")), 1);
+    prefs.SetInt("highScore", 3);
+    EXPECT_EQ(JsonFilePreferences(Path("prefs.json")).GetInt("highScore"), 3);
+}
+
 TEST_F(JsonPreferencesTest, UnreadablePathIsLoggedNotThrown) {
     fs::create_directory(Path("prefs.json"));  // a folder where the file should be
     engine::LogCapture log;

@@ -10,7 +10,11 @@
 namespace platform {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
+
+// The game keeps a few dozen short keys, a few hundred bytes; a file far larger was not
+// written by it, and reading one could stall the start.
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
 bool FitsInt(const Json& value) {
     if (value.is_number_unsigned())
@@ -38,6 +42,11 @@ JsonFilePreferences::JsonFilePreferences(std::string path) : path_(std::move(pat
 void JsonFilePreferences::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec) && !ec) return;
+    if (const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+        !ec && size > kMaxFileBytes) {
+        engine::Log::Write("preferences file too large, starting empty: " + path_);
+        return;
+    }
     std::optional<Json> values;
     if (auto text = ReadFileText(path_)) values = ParsePreferences(*text);
     if (!values) {

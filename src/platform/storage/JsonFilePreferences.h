@@ -9,7 +9,8 @@ namespace platform {
 // Preferences kept as one JSON object in a file (the game uses "<data folder>/prefs.json").
 // The file is read once, at construction, and rewritten atomically after every change, so a
 // crash never leaves half a file behind. A file that cannot be read as such an object is
-// logged and treated as empty: losing the preferences is better than not starting.
+// logged and treated as empty: losing the preferences is better than not starting. So is a
+// file of more than 64 KiB, which the game never writes.
 class JsonFilePreferences : public MemoryPreferences {
 public:
     explicit JsonFilePreferences(std::string path);

@@ -21,12 +21,13 @@ public:
 protected:
     // Called after every change, once the new value is in place.
     virtual void Changed() {}
-    // Keys in the order they were first set, so a written file reads in a stable order.
-    const nlohmann::ordered_json& Values() const { return values_; }
-    void ReplaceValues(nlohmann::ordered_json values) { values_ = std::move(values); }
+    // Keys in sorted order, so a written file reads the same every time; finding one takes a
+    // look at a few of them, not at all.
+    const nlohmann::json& Values() const { return values_; }
+    void ReplaceValues(nlohmann::json values) { values_ = std::move(values); }
 
 private:
-    nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
+    nlohmann::json values_ = nlohmann::json::object();
 };
 
 }  // namespace platform
