@@ -1,6 +1,5 @@
 #include "Cli.h"
 
-#include <charconv>
 #include <chrono>
 #include <optional>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "StateDump.h"
 #include "persist/RunRecord.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/NumberText.h"
 #include "scene/RunReplay.h"
 
 namespace cli {
@@ -19,9 +19,9 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  dungeon-cli floor [--seed N] [--floor F] [--format ascii|json]\n"
-    "  dungeon-cli run [--seed N] --keys SCRIPT [--dt S] [--key-interval S] [--data-dir DIR]\n"
-    "                  [--format ascii|json] [--trace] [--continue] [--save-salt TEXT]\n"
-    "                  [--backend-server URL [--sign-up NAME]]\n"
+    "  dungeon-cli run [--seed N] [--floor F] --keys SCRIPT [--dt S] [--key-interval S]\n"
+    "                  [--data-dir DIR] [--format ascii|json] [--trace] [--check] [--continue]\n"
+    "                  [--save-salt TEXT] [--backend-server URL [--sign-up NAME]]\n"
     "  dungeon-cli board --backend-server URL [--data-dir DIR] [--format ascii|json]\n"
     "  dungeon-cli replay FILE [--format ascii|json] [--save-salt TEXT]\n"
     "back-end: --backend-server http://127.0.0.1:PORT or https://...; --backend-id ID and\n"
@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "a run leaves its record in the data folder (lastrun.json); replay plays a record\n"
     "  again and prints the final state and the score (exit status 1 when the replay\n"
     "  does not arrive at the recorded score)\n"
+    "--check: after every key the grid and the object table must agree, else exit 1\n"
     "ranges: --floor 1 to 1000, --dt 0.001 to 0.1 s, --key-interval 0.01 to 10 s\n";
 
 // Beyond these a run would take for ever or mean nothing: a frame of a microsecond, a key a
@@ -54,12 +55,9 @@ std::string Quoted(const std::string& text) {
 
 template <class T>
 T Number(const std::string& flag, const std::string& text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty())
-        throw BadArguments{flag + " wants a number, got " + Quoted(text)};
-    return value;
+    const std::optional<T> value = platform::ParseNumber<T>(text);
+    if (!value) throw BadArguments{flag + " wants a number, got " + Quoted(text)};
+    return *value;
 }
 
 // The flag's number when it lies from `low` to `high`; what lies outside, not-a-number
@@ -105,7 +103,7 @@ Options Parse(const std::vector<std::string>& args) {
             const std::string& f = value();
             if (f != "ascii" && f != "json") throw BadArguments{"unknown format " + Quoted(f)};
             o.json = f == "json";
-        } else if (flag == "--floor" && o.command == "floor") {
+        } else if (flag == "--floor" && (o.command == "floor" || forRun)) {
             o.floor = NumberWithin(flag, value(), 1, kDeepestFloor);
         } else if (flag == "--keys" && forRun) {
             o.keys = value();
@@ -130,6 +128,8 @@ Options Parse(const std::vector<std::string>& args) {
             o.dataDir = value();
         } else if (flag == "--trace" && forRun) {
             o.trace = true;
+        } else if (flag == "--check" && forRun) {
+            o.check = true;
         } else if (flag == "--continue" && forRun) {
             o.continueSave = true;
         } else if (flag == "--save-salt") {
@@ -161,24 +161,31 @@ void Print(std::ostream& out, const Session& s, bool json, bool compact) {
     for (const std::string& line : s.Ascii()) out << line << "\n";
 }
 
-void Play(const Options& o, std::ostream& out) {
+// The exit status: 1 when --check finds the grid and the object table apart.
+int Play(const Options& o, std::ostream& out, std::ostream& err) {
     Session session(o);
     session.StartRun();
+    for (int f = 1; f < o.floor; ++f) session.Descend();
     if (o.command == "floor") {
-        for (int f = 1; f < o.floor; ++f) session.Descend();
         Print(out, session, o.json, false);
-        return;
+        return 0;
     }
-    for (char key : o.keys) {
-        session.PressKey(key);
+    for (size_t k = 0; k < o.keys.size(); ++k) {
+        session.PressKey(o.keys[k]);
         if (o.trace) {
             Print(out, session, o.json, true);
             if (!o.json) out << "\n";
+        }
+        if (!o.check) continue;
+        if (const std::string problems = GridProblems(session.Refs()); !problems.empty()) {
+            err << "dungeon-cli: after key " << k + 1 << " of the script:\n" << problems;
+            return 1;
         }
     }
     // A score or a report the run ended with reaches the back-end before the tool leaves.
     session.WaitForBackend();
     if (!o.trace) Print(out, session, o.json, false);
+    return 0;
 }
 
 int Replay(const Options& o, std::ostream& out, std::ostream& err) {
@@ -223,13 +230,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << kUsage;
         return 0;
     }
-    if (o.command == "replay") return Replay(o, out, err);
     try {
+        if (o.command == "replay") return Replay(o, out, err);
         if (o.command == "board") {
             PrintBoard(o, out);
             return 0;
         }
-        Play(o, out);
+        return Play(o, out, err);
     } catch (const OnlineFailure& failure) {
         err << "dungeon-cli: back-end: " << failure.message << "\n";
         return 1;
@@ -237,7 +244,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "dungeon-cli: " << e.what() << "\n";
         return 2;
     }
-    return 0;
 }
 
 }  // namespace cli

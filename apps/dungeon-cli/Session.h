@@ -24,6 +24,7 @@ struct Options {
     std::string dataDir;
     bool json = false;
     bool trace = false;
+    bool check = false;         // the grid check after every key of the script
     bool continueSave = false;  // take the saved run when the start screen offers one
     std::string saveSalt;       // the save digest's salt; the built-in one when empty
     std::string recordFile;     // the run record that `replay` plays

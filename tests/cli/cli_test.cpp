@@ -84,6 +84,13 @@ TEST(CliRun, WalksTheHeroAsTheMapAllows) {
     EXPECT_EQ(state["distance"][j][i], 0);
 }
 
+TEST(CliRun, ARunCanStartDownTheFloorsAndCheckTheGridAfterEveryKey) {
+    Result r = Invoke(
+        {"run", "--seed", "4", "--floor", "3", "--keys", "LLUUrr.", "--check", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["floor"], 3);
+}
+
 TEST(CliRun, TracePrintsOneStatePerKey) {
     Result r = Invoke({"run", "--seed", "5", "--keys", "LR.U", "--format", "json", "--trace"});
     ASSERT_EQ(r.status, 0) << r.err;
