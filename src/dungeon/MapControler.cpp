@@ -4,6 +4,7 @@
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "core/Services.h"
+#include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
@@ -40,6 +41,8 @@ void MapControler::Start() {
     mapIns = this;
     objectRoot = GetScene().FindByName("ObjectRoot");
     random = MapRandom();
+    // Before anything looks for a save: a kill may have cut the last one short.
+    Saves().FinishInterruptedWrite();
 }
 
 void MapControler::OnDestroy() {

@@ -10,7 +10,8 @@ namespace Game {
 
 namespace {
 constexpr const char* kDamagedSave = "存档损毁或版本不匹配";
-}
+constexpr const char* kNotSaved = "cannot save the run; the previous save is kept";
+}  // namespace
 
 SaveFile::SaveFile(platform::Preferences& prefs, platform::FileStore& files, std::string dataFolder,
                    std::string salt)
@@ -18,8 +19,36 @@ SaveFile::SaveFile(platform::Preferences& prefs, platform::FileStore& files, std
 
 void SaveFile::Write(const SaveData& data) {
     const std::string json = data.ToJson();
+    if (!files_.Write(PendingPath(), json)) {
+        engine::Log::Write(kNotSaved);
+        return;
+    }
+    const bool hadDigest = prefs_.HasKey(PrefKeys::saveKey);
+    const std::string oldDigest = prefs_.GetString(PrefKeys::saveKey);
     prefs_.SetString(PrefKeys::saveKey, Digest(json));
-    files_.Write(SaveFilePath(), json);
+    if (prefs_.LastChangeKept() && files_.Rename(PendingPath(), SaveFilePath())) return;
+    if (hadDigest)
+        prefs_.SetString(PrefKeys::saveKey, oldDigest);
+    else
+        prefs_.DeleteKey(PrefKeys::saveKey);
+    // Should the old digest not be kept either, the waiting text is what the preferences on
+    // the disk may vouch for; the next start-up sorts it out.
+    if (prefs_.LastChangeKept()) files_.Delete(PendingPath());
+    engine::Log::Write(kNotSaved);
+}
+
+void SaveFile::FinishInterruptedWrite() {
+    files_.RemoveUnfinishedWrites(dataFolder_);
+    if (!files_.Exists(PendingPath())) return;
+    const std::optional<std::string> text = files_.Read(PendingPath());
+    const std::string stored = prefs_.GetString(PrefKeys::saveKey, PrefKeys::saveKeyDefault);
+    const std::string digest = text ? Digest(*text) : "";
+    if (!digest.empty() && digest == stored) {
+        if (files_.Rename(PendingPath(), SaveFilePath()))
+            engine::Log::Write("finished a save cut short");
+        return;
+    }
+    files_.Delete(PendingPath());
 }
 
 bool SaveFile::Exists() const {
@@ -52,6 +81,10 @@ std::optional<SaveData> SaveFile::GetSaveData() {
 
 std::string SaveFile::SaveFilePath() const {
     return dataFolder_ + "/savedata.json";
+}
+
+std::string SaveFile::PendingPath() const {
+    return SaveFilePath() + ".new";
 }
 
 std::string SaveFile::Digest(std::string_view json) const {

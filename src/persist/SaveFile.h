@@ -17,8 +17,15 @@ public:
     SaveFile(platform::Preferences& prefs, platform::FileStore& files, std::string dataFolder,
              std::string salt);
 
-    // Writes the record: digest to the preferences first, then the file.
+    // Writes the record so that a kill at any moment leaves a file and a digest that match,
+    // the old pair or the new: the text goes to a waiting file first, then its digest to the
+    // preferences, and only then does the text take the old one's place. When the text or the
+    // digest cannot be written (a full disk), the old digest is put back and the previous
+    // save stays as it was.
     void Write(const SaveData& data);
+    // At start-up: a waiting text that its stored digest vouches for was cut short before its
+    // move and is moved into place; any other is dropped, with what other writes left behind.
+    void FinishInterruptedWrite();
     bool Exists() const;
     // Whether the file's digest matches the stored one.
     bool CheckSaveData() const;
@@ -29,6 +36,8 @@ public:
 
     // "<data folder>/savedata.json".
     std::string SaveFilePath() const;
+    // Where the text of a save being written waits for its digest: "savedata.json.new".
+    std::string PendingPath() const;
     // The digest of the text followed by the salt, as "saveKey" keeps it.
     std::string Digest(std::string_view json) const;
 

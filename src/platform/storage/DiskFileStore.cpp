@@ -30,4 +30,14 @@ bool DiskFileStore::Delete(const std::string& path) {
     return false;
 }
 
+bool DiskFileStore::Rename(const std::string& from, const std::string& to) {
+    return RenameFile(from, to);
+}
+
+void DiskFileStore::RemoveUnfinishedWrites(const std::string& folder) {
+    if (const int removed = platform::RemoveUnfinishedWrites(folder); removed > 0)
+        engine::Log::Write("removed " + std::to_string(removed) +
+                           " files of writes cut short: " + folder);
+}
+
 }  // namespace platform

@@ -67,9 +67,13 @@ std::optional<std::string> ReadFileText(const std::string& path) {
     return std::move(text).str();
 }
 
+// A write's temporary file: the target's name, this, and six letters that make it unique.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempUnique = 6;
+
 bool WriteFileAtomically(const std::string& path, std::string_view text) {
     // A unique temporary name, so two writers never share one half-written file.
-    std::string temp = path + ".tmp-XXXXXX";
+    std::string temp = path + std::string(kTempMark) + std::string(kTempUnique, 'X');
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return LogWriteFailure(path, "create", errno);
 
@@ -82,6 +86,30 @@ bool WriteFileAtomically(const std::string& path, std::string_view text) {
     }
     SyncFolder(std::filesystem::path(path).parent_path());
     return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        engine::Log::Write("cannot rename file: " + from + " to " + to + " (" +
+                           std::strerror(errno) + ")");
+        return false;
+    }
+    SyncFolder(std::filesystem::path(to).parent_path());
+    return true;
+}
+
+int RemoveUnfinishedWrites(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const size_t mark = name.size() - std::min(name.size(), kTempMark.size() + kTempUnique);
+        if (name.size() <= kTempMark.size() + kTempUnique ||
+            name.compare(mark, kTempMark.size(), kTempMark) != 0 || !entry.is_regular_file(ec))
+            continue;
+        if (std::filesystem::remove(entry.path(), ec)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace platform

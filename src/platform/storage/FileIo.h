@@ -15,4 +15,12 @@ std::optional<std::string> ReadFileText(const std::string& path);
 // folder, is flushed to the disk, and is then renamed over the old file. Failures are logged.
 bool WriteFileAtomically(const std::string& path, std::string_view text);
 
+// Moves `from` over `to` in one step and makes the move last through a power cut. Failures
+// are logged.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// Removes the temporary files that writes into `folder` leave behind when the process is killed
+// halfway; returns how many. Only for a folder no other running game writes to.
+int RemoveUnfinishedWrites(const std::string& folder);
+
 }  // namespace platform

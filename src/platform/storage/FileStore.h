@@ -18,6 +18,10 @@ public:
     virtual bool Write(const std::string& path, const std::string& text) = 0;
     // True when the file is gone afterwards, including when there was none.
     virtual bool Delete(const std::string& path) = 0;
+    // Moves a file over another in one step: a crash leaves one or the other at `to`.
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Removes what writes into the folder left half done when the process was killed.
+    virtual void RemoveUnfinishedWrites(const std::string& folder) = 0;
 };
 
 }  // namespace platform

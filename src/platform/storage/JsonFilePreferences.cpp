@@ -58,7 +58,8 @@ void JsonFilePreferences::Load() {
 
 void JsonFilePreferences::Changed() {
     // A text that is not UTF-8 must not stop the write; it comes back with replacement marks.
-    WriteFileAtomically(path_, Values().dump(-1, ' ', false, Json::error_handler_t::replace));
+    kept_ =
+        WriteFileAtomically(path_, Values().dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace platform

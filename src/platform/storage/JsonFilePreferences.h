@@ -15,6 +15,8 @@ class JsonFilePreferences : public MemoryPreferences {
 public:
     explicit JsonFilePreferences(std::string path);
 
+    bool LastChangeKept() const override { return kept_; }
+
 protected:
     void Changed() override;
 
@@ -22,6 +24,7 @@ private:
     void Load();
 
     std::string path_;
+    bool kept_ = true;
 };
 
 }  // namespace platform

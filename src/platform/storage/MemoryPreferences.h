@@ -17,6 +17,7 @@ public:
     std::string GetString(const std::string& key, std::string def = "") const override;
     void SetString(const std::string& key, const std::string& text) override;
     void DeleteKey(const std::string& key) override;
+    bool LastChangeKept() const override { return true; }
 
 protected:
     // Called after every change, once the new value is in place.

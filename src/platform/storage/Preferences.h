@@ -17,6 +17,9 @@ public:
     virtual std::string GetString(const std::string& key, std::string def = "") const = 0;
     virtual void SetString(const std::string& key, const std::string& text) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
+    // False when the last change could not be written to lasting storage (a full disk); the
+    // value holds all the same until the game ends. Always true for a store that keeps nothing.
+    virtual bool LastChangeKept() const = 0;
 };
 
 }  // namespace platform
