@@ -27,6 +27,8 @@ public:
     // members of its kind, written beside the restore that reads them back. Nothing for what
     // is not saved as an object (a ground tile is saved in the ground map).
     virtual std::optional<SaveMapObjData> SaveEntry() const { return std::nullopt; }
+    // Whether it is the floor's staircase and the hero has seen it.
+    virtual bool IsKnownStaircase() const { return false; }
 
     engine::Node* Visual() const;
     void ShowVisual(bool shown) const;

@@ -20,6 +20,7 @@ public:
     void UpdateBeCollect();
     void ADReward(const Notification& n);
     std::optional<SaveMapObjData> SaveEntry() const override;
+    bool IsKnownStaircase() const override { return seen; }
 };
 
 }  // namespace Game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -9,62 +10,119 @@
 
 namespace Game {
 
-// What stands in each cell, by cell key (j + i × 64): one slot per cell of the grid, so looking
-// up, entering and clearing a cell cost no search and no allocation. Keys outside the grid hold
-// nothing. Iterates the occupied cells in key order as (key, value) pairs.
+// A set of the grid's cells by cell key (j + i × 64), a bit per cell: entering, leaving and
+// testing a cell cost no search, and a walk over the set costs what is in it rather than the
+// whole grid. Keys outside the grid are never in it. Walks in key order.
+class CellBits {
+public:
+    static constexpr int32_t kCells = Config::MAX_I * Config::MAX_J;
+
+    static bool InGrid(int32_t key) { return key >= 0 && key < kCells; }
+    bool Has(int32_t key) const { return InGrid(key) && (words_[Word(key)] & Bit(key)) != 0; }
+    void Assign(int32_t key, bool in) {
+        if (!InGrid(key)) return;
+        if (in)
+            words_[Word(key)] |= Bit(key);
+        else
+            words_[Word(key)] &= ~Bit(key);
+    }
+    void clear() { words_.fill(0); }
+
+    class Iterator {
+    public:
+        Iterator(const CellBits& set, size_t word) : set_(&set), word_(word) {
+            if (word_ < kWords) bits_ = set_->words_[word_];
+            Settle();
+        }
+        int32_t operator*() const {
+            return static_cast<int32_t>(word_ * 64 + static_cast<size_t>(std::countr_zero(bits_)));
+        }
+        Iterator& operator++() {
+            bits_ &= bits_ - 1;
+            Settle();
+            return *this;
+        }
+        bool operator==(const Iterator& o) const { return word_ == o.word_ && bits_ == o.bits_; }
+
+    private:
+        // On to the next word with a cell in the set, or past the last word.
+        void Settle() {
+            while (bits_ == 0 && word_ < kWords) bits_ = ++word_ < kWords ? set_->words_[word_] : 0;
+        }
+        const CellBits* set_;
+        size_t word_;
+        uint64_t bits_ = 0;  // the cells of this word not visited yet
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, kWords}; }
+
+private:
+    static constexpr size_t kWords = kCells / 64;
+    static size_t Word(int32_t key) { return static_cast<size_t>(key) / 64; }
+    static uint64_t Bit(int32_t key) { return uint64_t{1} << (static_cast<size_t>(key) % 64); }
+
+    std::array<uint64_t, kWords> words_{};
+};
+
+// What stands in each cell, by cell key: one slot per cell of the grid, so looking up, entering
+// and clearing a cell cost no search and no allocation. Keys outside the grid hold nothing.
+// Iterates the occupied cells in key order as (key, value) pairs. Its owner may mark occupied
+// cells for a walk of its own; emptying a cell unmarks it.
 template <class T>
 class CellTable {
 public:
-    static constexpr int32_t kCells = Config::MAX_I * Config::MAX_J;
     using Entry = std::pair<int32_t, T*>;
 
     CellTable() {
-        for (int32_t key = 0; key < kCells; ++key)
+        for (int32_t key = 0; key < CellBits::kCells; ++key)
             slots_[static_cast<size_t>(key)] = {key, nullptr};
     }
 
-    T* Get(int32_t key) const { return InGrid(key) ? Slot(key) : nullptr; }
+    T* Get(int32_t key) const {
+        return CellBits::InGrid(key) ? slots_[static_cast<size_t>(key)].second : nullptr;
+    }
     // Enters `value` at the key (null empties the cell).
     void Set(int32_t key, T* value) {
-        if (!InGrid(key)) return;
-        T*& slot = Slot(key);
+        if (!CellBits::InGrid(key)) return;
+        T*& slot = slots_[static_cast<size_t>(key)].second;
         count_ += (value != nullptr) - (slot != nullptr);
         slot = value;
+        occupied_.Assign(key, value != nullptr);
+        if (!value) marked_.Assign(key, false);
     }
     void clear() {
-        for (Entry& e : slots_) e.second = nullptr;
+        for (int32_t key : occupied_) slots_[static_cast<size_t>(key)].second = nullptr;
+        occupied_.clear();
+        marked_.clear();
         count_ = 0;
     }
+    // Marks or unmarks an occupied cell; an empty cell stays unmarked.
+    void Mark(int32_t key, bool on) { marked_.Assign(key, on && occupied_.Has(key)); }
+    const CellBits& Marked() const { return marked_; }
     size_t size() const { return count_; }
 
     class Iterator {
     public:
-        Iterator(const Entry* at, const Entry* end) : at_(at), end_(end) { Skip(); }
-        const Entry& operator*() const { return *at_; }
-        const Entry* operator->() const { return at_; }
+        Iterator(const CellTable& table, CellBits::Iterator at) : table_(&table), at_(at) {}
+        const Entry& operator*() const { return table_->slots_[static_cast<size_t>(*at_)]; }
+        const Entry* operator->() const { return &**this; }
         Iterator& operator++() {
             ++at_;
-            Skip();
             return *this;
         }
         bool operator==(const Iterator& o) const { return at_ == o.at_; }
 
     private:
-        void Skip() {
-            while (at_ != end_ && !at_->second) ++at_;
-        }
-        const Entry* at_;
-        const Entry* end_;
+        const CellTable* table_;
+        CellBits::Iterator at_;
     };
-    Iterator begin() const { return {slots_.data(), slots_.data() + kCells}; }
-    Iterator end() const { return {slots_.data() + kCells, slots_.data() + kCells}; }
+    Iterator begin() const { return {*this, occupied_.begin()}; }
+    Iterator end() const { return {*this, occupied_.end()}; }
 
 private:
-    static bool InGrid(int32_t key) { return key >= 0 && key < kCells; }
-    T*& Slot(int32_t key) { return slots_[static_cast<size_t>(key)].second; }
-    T* Slot(int32_t key) const { return slots_[static_cast<size_t>(key)].second; }
-
-    std::array<Entry, kCells> slots_;
+    std::array<Entry, CellBits::kCells> slots_;
+    CellBits occupied_;
+    CellBits marked_;
     size_t count_ = 0;
 };
 

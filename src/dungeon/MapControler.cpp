@@ -4,6 +4,7 @@
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "core/Services.h"
+#include "dungeon/Ground.h"
 #include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
@@ -106,6 +107,7 @@ void MapControler::GridSet(int i, int j, int32_t v) {
 
 void MapControler::SetObjectMap(int i, int j, DungeonObjBase* obj) {
     objMap.Set(Key(i, j), obj && !obj->GetNode().IsDestroyRequested() ? obj : nullptr);
+    MarkStanding(Key(i, j));
 }
 
 DungeonObjBase* MapControler::GetObjectFromMap(int i, int j) const {
@@ -118,10 +120,21 @@ DungeonObjBase* MapControler::GetObjectFromMapByKey(int32_t key) const {
 
 void MapControler::SetGroundMap(int i, int j, Ground* g) {
     groundMap.Set(Key(i, j), g);
+    MarkStanding(Key(i, j));
+}
+
+void MapControler::MarkStanding(int32_t key) {
+    const DungeonObjBase* obj = objMap.Get(key);
+    objMap.Mark(key, obj && obj != groundMap.Get(key));
 }
 
 Ground* MapControler::GetGroundFromMap(int i, int j) const {
     return groundMap.Get(Key(i, j));
+}
+
+void MapControler::ForEachStandingObject(
+    const std::function<void(const DungeonObjBase&)>& visit) const {
+    for (int32_t key : objMap.Marked()) visit(*objMap.Get(key));
 }
 
 Ground* MapControler::GetGroundByIndex(int index) const {

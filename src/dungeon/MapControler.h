@@ -92,6 +92,9 @@ public:
     void SetGroundMap(int i, int j, Ground* g);
     Ground* GetGroundFromMap(int i, int j) const;
     Ground* GetGroundByIndex(int index) const;
+    // Visits, in cell order, the objects of the object table that are not the floor's tiles
+    // (enemies, coins, shops, items, the staircase), without passing over the tiles.
+    void ForEachStandingObject(const std::function<void(const DungeonObjBase&)>& visit) const;
     Room& GetRoom(int index);
 
     // Distances.
@@ -172,6 +175,9 @@ private:
     void TurnCorridor();
     int DrawSide();
     int PlaceTiles();
+    // Marks the cell in the object table when its object is not its own tile, after either
+    // table changed there.
+    void MarkStanding(int32_t key);
     // Visits the cells of the grid within Manhattan distance r of (i, j), column by column.
     void ForEachInDiamond(int i, int j, int r, const std::function<void(int, int)>& visit) const;
     // The ascending sweeps of the distance field over a window of columns i0..i1, rows j0..j1.

@@ -26,10 +26,11 @@ Vec2 Rotated(Vec2 p, float angle) {
 }  // namespace
 
 const Staircase* ExitArrow::KnownStaircase(const MapControler& map) {
-    for (const auto& [key, obj] : map.objMap)
-        if (const auto* stair = dynamic_cast<const Staircase*>(obj); stair && stair->seen)
-            return stair;
-    return nullptr;
+    const DungeonObjBase* stair = nullptr;
+    map.ForEachStandingObject([&stair](const DungeonObjBase& obj) {
+        if (!stair && obj.IsKnownStaircase()) stair = &obj;
+    });
+    return static_cast<const Staircase*>(stair);
 }
 
 void ExitArrow::LateUpdate() {
