@@ -13,9 +13,9 @@
 
 #include "Session.h"
 #include "StateDump.h"
+#include "core/PrefKeys.h"
 #include "core/Services.h"
 #include "persist/Md5.h"
-#include "persist/PrefKeys.h"
 
 namespace {
 
