@@ -10,6 +10,7 @@
 #include "backend/HttpFrontend.h"
 #include "backend/Leaderboard.h"
 #include "backend/PasswordHasher.h"
+#include "backend/RunVerifier.h"
 #include "backend/ServerLog.h"
 #include "backend/SqliteStore.h"
 #include "backend/TreeRankIndex.h"
@@ -36,7 +37,9 @@ int Serve(const backend::ServerSettings& settings) {
     backend::TreeRankIndex index;
     backend::Leaderboard board(store, index);
     backend::PasswordHasher passwords(settings.passwordMemoryKib);
-    backend::BackendService service(store, board, passwords, settings);
+    backend::RunVerifier runs(
+        {settings.replayer, settings.replayWorkers, 32, settings.replayCpuSeconds});
+    backend::BackendService service(store, board, passwords, runs, settings);
     backend::HttpFrontend http(service, settings);
     std::string error;
     const int port = http.Bind(error);

@@ -1,7 +1,9 @@
 #include "backend/BackendService.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <set>
 #include <unordered_map>
 
 #include "backend/ApiError.h"
@@ -14,6 +16,9 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxWordsBytes = 1024;
+// A run record of a long evening is a few hundred kilobytes at most.
+constexpr size_t kMaxRecordBytes = 256 * 1024;
+constexpr int64_t kMaxRunScore = 1'000'000'000;
 constexpr size_t kMinPasswordBytes = 6;
 constexpr size_t kMaxPasswordBytes = 128;
 constexpr size_t kTokenBytes = 32;  // 256 bits
@@ -122,10 +127,11 @@ bool ValidTokenForm(const std::string& token) {
 }  // namespace
 
 BackendService::BackendService(Store& store, Leaderboard& board, PasswordHasher& passwords,
-                               const ServerSettings& settings)
+                               RunVerifier& runs, const ServerSettings& settings)
     : store_(store),
       board_(board),
       passwords_(passwords),
+      runs_(runs),
       signUps_(settings.signUpPerMinute),
       signInsByAddress_(settings.signInPerMinute),
       signInsByName_(settings.signInPerMinute),
@@ -226,19 +232,58 @@ Reply BackendService::UpdateStatistics(const Caller& caller, const json& body) {
                                           {"statisticValue", Number(stored)}}})}}};
 }
 
+Reply BackendService::SubmitRun(const Caller& caller, const json& body) {
+    const int64_t userId = SessionUser(caller);
+    Object(body, {"score", "record"});
+    const auto score = body.find("score");
+    if (score == body.end() || !score->is_number_integer() || score->get<int64_t>() < 0 ||
+        score->get<int64_t>() > kMaxRunScore)
+        throw ApiError::BadRequest();
+    const std::string& record = Text(body, "record");
+    if (record.size() > kMaxRecordBytes) throw ApiError::BodyTooLarge();
+    LimitWrites(caller, userId);
+    const int64_t claimed = score->get<int64_t>();
+    const RunVerdict verdict = runs_.Verify(record);
+    switch (verdict.outcome) {
+        case RunVerdict::Outcome::TooCostly:
+            throw ApiError::RunTooLong();
+        case RunVerdict::Outcome::Unplayable:
+            throw ApiError::BadRun();
+        case RunVerdict::Outcome::Reproduced:
+            if (verdict.score == claimed) {
+                const double stored = board_.Submit(userId, static_cast<double>(claimed));
+                store_.AddVerifiedRun(userId, static_cast<double>(claimed));
+                return {200, {{"verified", true}, {"statisticValue", Number(stored)}}};
+            }
+            break;
+        case RunVerdict::Outcome::Differs:
+            break;
+    }
+    std::string words =
+        "claimed " + std::to_string(claimed) + ", replayed " + std::to_string(verdict.score);
+    if (!verdict.problem.empty()) words += " (" + verdict.problem + ")";
+    words.resize(std::min(words.size(), kMaxWordsBytes));
+    store_.SaveObject("ServerReport", words, userId);
+    return {200, {{"verified", false}, {"replayedScore", verdict.score}}};
+}
+
 json BackendService::Entries(const std::vector<RankedEntry>& entries, bool withName) {
     std::vector<int64_t> ids;
     for (const RankedEntry& e : entries) ids.push_back(e.userId);
     std::unordered_map<int64_t, StoredUser> users;
     for (StoredUser& u : store_.UsersByIds(ids)) users.emplace(u.id, std::move(u));
+    std::set<std::pair<int64_t, double>> verified;
+    for (const auto& run : store_.VerifiedRuns(ids)) verified.insert(run);
     json results = json::array();
     for (const RankedEntry& e : entries) {
         const auto user = users.find(e.userId);
         if (user == users.end()) continue;  // an entry is written only for a user that exists
         json who = {{"objectId", user->second.objectId}};
         if (withName) who["username"] = user->second.username;
-        results.push_back(
-            {{"rank", e.rank}, {"user", std::move(who)}, {"statisticValue", Number(e.value)}});
+        results.push_back({{"rank", e.rank},
+                           {"user", std::move(who)},
+                           {"statisticValue", Number(e.value)},
+                           {"verified", verified.contains({e.userId, e.value})}});
     }
     return results;
 }

@@ -8,6 +8,7 @@
 #include "backend/Leaderboard.h"
 #include "backend/PasswordHasher.h"
 #include "backend/RateLimiter.h"
+#include "backend/RunVerifier.h"
 #include "backend/ServerSettings.h"
 #include "backend/Store.h"
 
@@ -30,7 +31,7 @@ using QueryParams = std::multimap<std::string, std::string>;
 // changes anything, and refuses with an ApiError (thrown) that the caller turns into an answer.
 class BackendService {
 public:
-    BackendService(Store& store, Leaderboard& board, PasswordHasher& passwords,
+    BackendService(Store& store, Leaderboard& board, PasswordHasher& passwords, RunVerifier& runs,
                    const ServerSettings& settings);
 
     Reply SignUp(const Caller& caller, const nlohmann::json& body);
@@ -39,6 +40,9 @@ public:
     Reply SaveObject(const Caller& caller, const std::string& className,
                      const nlohmann::json& body);
     Reply UpdateStatistics(const Caller& caller, const nlohmann::json& body);
+    // A run record with the score it claims: played again, and only a score it reproduces
+    // reaches the board (as a verified entry); a mismatch is kept as a ServerReport.
+    Reply SubmitRun(const Caller& caller, const nlohmann::json& body);
     Reply Results(const std::string& statistic, const QueryParams& query);
     Reply AroundMe(const Caller& caller, const std::string& statistic, const QueryParams& query);
 
@@ -52,6 +56,7 @@ private:
     Store& store_;
     Leaderboard& board_;
     PasswordHasher& passwords_;
+    RunVerifier& runs_;
     RateLimiter signUps_;
     RateLimiter signInsByAddress_;
     RateLimiter signInsByName_;

@@ -15,6 +15,8 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxBody = 16 * 1024;
+// A run record's route takes more: the record with its JSON escapes.
+constexpr size_t kMaxRunBody = 320 * 1024;
 constexpr size_t kKeepAliveRequests = 1000;
 constexpr char kJson[] = "application/json";
 
@@ -38,7 +40,8 @@ Caller CallerOf(const httplib::Request& req) {
     return caller;
 }
 
-json BodyOf(const httplib::Request& req) {
+json BodyOf(const httplib::Request& req, size_t cap = kMaxBody) {
+    if (req.body.size() > cap) throw ApiError::BodyTooLarge();
     json body = json::parse(req.body, nullptr, false);
     if (body.is_discarded()) throw ApiError::BadRequest();
     return body;
@@ -96,7 +99,7 @@ HttpFrontend::HttpFrontend(BackendService& service, const ServerSettings& settin
     httplib::Server& s = *server_;
     const size_t threads = static_cast<size_t>(settings.threads);
     s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    s.set_payload_max_length(kMaxBody);
+    s.set_payload_max_length(kMaxRunBody);
     s.set_read_timeout(settings.readTimeout, 0);
     s.set_write_timeout(settings.writeTimeout, 0);
     s.set_keep_alive_timeout(settings.keepAliveTimeout);
@@ -162,6 +165,9 @@ void HttpFrontend::Routes() {
     s.Put("/v1/users/me/statistics", Guarded([this](const httplib::Request& req) {
               return service_.UpdateStatistics(CallerOf(req), BodyOf(req));
           }));
+    s.Post("/v1/runs", Guarded([this](const httplib::Request& req) {
+               return service_.SubmitRun(CallerOf(req), BodyOf(req, kMaxRunBody));
+           }));
     s.Get(R"(/v1/leaderboards/([^/]+)/results)", Guarded([this](const httplib::Request& req) {
               return service_.Results(req.matches[1], QueryOf(req));
           }));

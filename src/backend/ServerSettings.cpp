@@ -91,6 +91,14 @@ const std::vector<Option>& Options() {
         {"--password-memory-kib", "DUNGEON_SERVER_PASSWORD_MEMORY_KIB", "passwordMemoryKib", "KIB",
          "memory of one argon2id password hash (default 65536)",
          Number<size_t>(&ServerSettings::passwordMemoryKib, 1024, 4u << 20)},
+        {"--replayer", "DUNGEON_SERVER_REPLAYER", "replayer", "FILE",
+         "the game's dungeon-cli, which plays run records again (default: none, no records)",
+         Text(&ServerSettings::replayer)},
+        {"--replay-workers", "DUNGEON_SERVER_REPLAY_WORKERS", "replayWorkers", "N",
+         "run records played at once (default 2)", Number(&ServerSettings::replayWorkers, 1, 256)},
+        {"--replay-cpu-seconds", "DUNGEON_SERVER_REPLAY_CPU_SECONDS", "replayCpuSeconds", "S",
+         "processor seconds one run record may take (default 10)",
+         Number(&ServerSettings::replayCpuSeconds, 1, 3600)},
     };
     return options;
 }

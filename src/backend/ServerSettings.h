@@ -28,6 +28,11 @@ struct ServerSettings {
     double writesPerMinuteAddress = 1200;  // statistic and object writes, per client address
     double writesPerMinuteUser = 120;      // statistic and object writes, per user
     size_t passwordMemoryKib = 64 * 1024;  // argon2id memory of one password hash
+    // Run records are played again by this program (the game's dungeon-cli) before their
+    // score reaches the board; without it the server takes no records.
+    std::string replayer;
+    int replayWorkers = 2;      // records played at once
+    int replayCpuSeconds = 10;  // processor time one record may take
 
     std::string DatabasePath() const { return dataDir + "/dungeon-backend.sqlite"; }
 };

@@ -38,6 +38,12 @@ constexpr const char* kMigrations[SqliteStore::kSchemaVersion] = {
            updated_at INTEGER NOT NULL,
            PRIMARY KEY (statistic, user_id)) WITHOUT ROWID;
        PRAGMA user_version = 1;)",
+    R"(CREATE TABLE verified_runs (
+           user_id INTEGER NOT NULL REFERENCES users (id),
+           value REAL NOT NULL,
+           created_at INTEGER NOT NULL,
+           PRIMARY KEY (user_id, value)) WITHOUT ROWID;
+       PRAGMA user_version = 2;)",
 };
 
 constexpr char kSchemaVersionSql[] = "PRAGMA user_version";
@@ -65,7 +71,18 @@ constexpr char kUpsertScore[] =
     "value = excluded.value, seq = excluded.seq, updated_at = excluded.updated_at "
     "WHERE excluded.value > statistics.value "
     "OR (excluded.value = statistics.value AND excluded.seq < statistics.seq)";
+constexpr char kInsertVerified[] =
+    "INSERT OR IGNORE INTO verified_runs (user_id, value, created_at) VALUES (?1, ?2, ?3)";
+constexpr char kVerifiedOf[] =
+    "SELECT user_id, value FROM verified_runs WHERE user_id IN (SELECT value FROM json_each(?1))";
 constexpr char kScores[] = "SELECT user_id, value, seq FROM statistics WHERE statistic = ?1";
+
+// Ids as one JSON array, so one prepared statement serves a list of any length.
+std::string IdList(const std::vector<int64_t>& ids) {
+    std::string list = "[";
+    for (const int64_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    return list + "]";
+}
 
 int64_t Now() {
     return static_cast<int64_t>(std::time(nullptr));
@@ -181,12 +198,9 @@ std::optional<StoredUser> SqliteStore::UserById(int64_t id) {
 }
 
 std::vector<StoredUser> SqliteStore::UsersByIds(const std::vector<int64_t>& ids) {
-    std::string list = "[";
-    for (const int64_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
-    list += "]";
     Lease c(*this);
     SqliteStatement q = c->Prepare(kUsersByIds);
-    q.Bind(1, list);
+    q.Bind(1, IdList(ids));
     std::vector<StoredUser> users;
     while (std::optional<StoredUser> user = ReadUser(q)) users.push_back(std::move(*user));
     return users;
@@ -232,6 +246,22 @@ void SqliteStore::WriteScores(const std::string& statistic, const std::vector<Sc
         }
         return true;
     });
+}
+
+void SqliteStore::AddVerifiedRun(int64_t userId, double value) {
+    Write([&](SqliteConnection& c) {
+        c.Prepare(kInsertVerified).Bind(1, userId).Bind(2, value).Bind(3, Now()).Run();
+        return true;
+    });
+}
+
+std::vector<std::pair<int64_t, double>> SqliteStore::VerifiedRuns(const std::vector<int64_t>& ids) {
+    Lease c(*this);
+    SqliteStatement q = c->Prepare(kVerifiedOf);
+    q.Bind(1, IdList(ids));
+    std::vector<std::pair<int64_t, double>> runs;
+    while (q.Step()) runs.emplace_back(q.Int(0), q.Real(1));
+    return runs;
 }
 
 void SqliteStore::ForEachScore(const std::string& statistic,

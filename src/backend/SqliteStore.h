@@ -15,7 +15,7 @@ namespace backend {
 // version and is brought up to date when the store opens.
 class SqliteStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Throws StoreFailure when the file cannot be opened or holds a newer schema.
     explicit SqliteStore(const std::string& path);
@@ -31,6 +31,8 @@ public:
     std::string SaveObject(const std::string& className, const std::string& words,
                            std::optional<int64_t> userId) override;
     void WriteScores(const std::string& statistic, const std::vector<ScoreWrite>& writes) override;
+    void AddVerifiedRun(int64_t userId, double value) override;
+    std::vector<std::pair<int64_t, double>> VerifiedRuns(const std::vector<int64_t>& ids) override;
     void ForEachScore(const std::string& statistic,
                       const std::function<void(const ScoreWrite&)>& visit) override;
 

@@ -57,6 +57,11 @@ public:
                              const std::vector<ScoreWrite>& writes) = 0;
     virtual void ForEachScore(const std::string& statistic,
                               const std::function<void(const ScoreWrite&)>& visit) = 0;
+    // A value the server reproduced by playing the user's run record again.
+    virtual void AddVerifiedRun(int64_t userId, double value) = 0;
+    // The reproduced values of the users of `ids`, as (user, value) pairs.
+    virtual std::vector<std::pair<int64_t, double>> VerifiedRuns(
+        const std::vector<int64_t>& ids) = 0;
 };
 
 }  // namespace backend
