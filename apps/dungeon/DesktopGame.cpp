@@ -11,6 +11,7 @@
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Screenshot.h"
 #include "presentation/FPSDisplay.h"
+#include "scene/KeyFocus.h"
 #include "scene/RunRecorder.h"
 #include "scene/SceneBuilder.h"
 #include "scene/art/Art.h"
@@ -75,6 +76,8 @@ DesktopGame::DesktopGame(const AppSettings& settings)
     if (const engine::Node* node = scene_->FindByName("FPSDisplay"))
         fps_ = node->GetComponent<Game::FPSDisplay>();
     rankList_ = scene_->FindByName("rankListPanel");
+    if (const engine::Node* node = scene_->FindByName("KeyFocus"))
+        focus_ = node->GetComponent<Game::KeyFocus>();
     menu_ = std::make_unique<PauseMenu>(*scene_, [this] { running_ = false; });
     if (settings.Scripted()) {
         const int fps = kDefaultFrameRate;
@@ -180,6 +183,7 @@ void DesktopGame::Frame(float dt) {
     }
     if (script_) script_->BeforeFrame(*scene_, pointer_, px);
     scene_->Tick(dt);
+    if (scene_->QuitRequested()) running_ = false;
     ++frames_;
 }
 
@@ -262,9 +266,12 @@ void DesktopGame::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     }
     const std::optional<engine::KeyCode> code = platform::sdl::EngineKey(key.keysym.sym);
     if (!code) return;
-    // Escape closes the open leaderboard list, and pauses the game anywhere else.
+    // Escape closes the open leaderboard list, a tip, the how-to-play page or the quit
+    // question, asks whether to quit on the start screen, and pauses the game anywhere else.
     const bool listOpen = rankList_ && rankList_->ActiveInHierarchy() && !menu_->IsOpen();
-    if (down && *code == engine::KeyCode::Escape && !listOpen) SetPaused(!menu_->IsOpen());
+    const bool screensOwn = focus_ && focus_->WantsEscape() && !menu_->IsOpen();
+    if (down && *code == engine::KeyCode::Escape && !listOpen && !screensOwn)
+        SetPaused(!menu_->IsOpen());
     // F3 reaches the game, whose frame-time display turns itself on and off.
     if (down && *code == engine::KeyCode::F3) RefreshStats();
     if (down && *code == engine::KeyCode::F11) window_.ToggleFullscreen();

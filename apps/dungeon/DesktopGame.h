@@ -32,6 +32,7 @@
 
 namespace Game {
 class FPSDisplay;
+class KeyFocus;
 }  // namespace Game
 
 namespace desktop {
@@ -95,6 +96,7 @@ private:
     std::vector<std::string> notice_;         // why nothing is saved, over the game all the time
     const Game::FPSDisplay* fps_ = nullptr;   // the game's frame-time display
     const engine::Node* rankList_ = nullptr;  // the leaderboard list, which takes Escape
+    const Game::KeyFocus* focus_ = nullptr;   // the screens' keyboard focus
     bool redraw_ = true;
     bool still_ = false;         // the last picture built was the one on screen already
     bool inputPending_ = false;  // the player acted since the last picture

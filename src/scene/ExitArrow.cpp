@@ -90,10 +90,7 @@ void ExitArrow::PopulateMesh(engine::UIMesh& mesh) const {
     const Vec2 points[] = {
         {l, 0},          {-0.1f * l, 0.8f * l},  {-0.1f * l, 0.3f * l}, {-l, 0.3f * l},
         {-l, -0.3f * l}, {-0.1f * l, -0.3f * l}, {-0.1f * l, -0.8f * l}};
-    const engine::Color32 fill{static_cast<unsigned char>(std::lround(color.r * 255)),
-                               static_cast<unsigned char>(std::lround(color.g * 255)),
-                               static_cast<unsigned char>(std::lround(color.b * 255)),
-                               static_cast<unsigned char>(std::lround(color.a * 255))};
+    const engine::Color32 fill = engine::Color32::Of(color);
     const engine::Color32 rim{20, 14, 6, fill.a};
     // The dark rim first, a little larger, then the arrow on it.
     for (int pass = 0; pass < 2; ++pass) {

@@ -23,23 +23,14 @@ constexpr engine::Color32 kGlimpsed{84, 78, 74, 255};
 constexpr engine::Color32 kHero{255, 210, 64, 255};
 constexpr engine::Color32 kStair{96, 224, 255, 255};
 
-void Quad(engine::UIMesh& mesh, float x0, float y0, float x1, float y1, engine::Color32 c) {
-    const int base = static_cast<int>(mesh.vertices.size());
-    mesh.vertices.push_back({{x0, y0, 0}, c, {0, 0}});
-    mesh.vertices.push_back({{x1, y0, 0}, c, {0, 0}});
-    mesh.vertices.push_back({{x1, y1, 0}, c, {0, 0}});
-    mesh.vertices.push_back({{x0, y1, 0}, c, {0, 0}});
-    for (int v : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(base + v);
-}
-
 }  // namespace
 
 void Minimap::Picture(const MapControler& map, float width, float height) {
     engine::UIMesh& mesh = mesh_;
     mesh.Clear();
     const float rim = 4;
-    Quad(mesh, -width / 2, -height / 2, width / 2, height / 2, kRim);
-    Quad(mesh, -width / 2 + rim, -height / 2 + rim, width / 2 - rim, height / 2 - rim, kBackdrop);
+    mesh.AddQuad(-width / 2, -height / 2, width / 2, height / 2, kRim);
+    mesh.AddQuad(-width / 2 + rim, -height / 2 + rim, width / 2 - rim, height / 2 - rim, kBackdrop);
     const Player* hero = Player::GetPlayer();
     const Staircase* stair = ExitArrow::KnownStaircase(map);
     // The cells to frame: what is known, the hero and the staircase.
@@ -63,7 +54,7 @@ void Minimap::Picture(const MapControler& map, float width, float height) {
         const float x = (static_cast<float>(i) - midI) * cell;
         const float y = (midJ - static_cast<float>(j) - 1) * cell;
         const float g = (grow - 1) * cell / 2;
-        Quad(mesh, x - g, y - g, x + cell + g, y + cell + g, c);
+        mesh.AddQuad(x - g, y - g, x + cell + g, y + cell + g, c);
     };
     for (const Ground* g : map.groundList)
         if (g && g->seen > 0) cellQuad(g->I, g->J, 1, g->seen == 2 ? kRemembered : kGlimpsed);

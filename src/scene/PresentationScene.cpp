@@ -113,9 +113,11 @@ void BuildWayFinding(Node& canvas) {
 // offset from the middle of the screen in canvas units.
 void BuildFallingCoins(GameMain& game) {
     if (!game.gameStartPanel) return;
+    Node* layer = game.gameStartPanel->Find("coinLayer");
+    Node& parent = layer ? *layer : *game.gameStartPanel;
     const float startX[] = {-420, -140, 160, 450};
     for (float x : startX) {
-        Node& coin = ui::Element(*game.gameStartPanel, "uiCoin", {0.5f, 0.5f}, {0, 0}, {200, 200});
+        Node& coin = ui::Element(parent, "uiCoin", {0.5f, 0.5f}, {0, 0}, {200, 200});
         ui::Fill(coin, engine::Color::White(), "coin").raycastTarget = false;
         coin.AddComponent<engine::Animator>();
         coin.SetLocalPosition({x, UICoinTween::kTopY, 0});

@@ -17,6 +17,7 @@
 #include "scene/AdScene.h"
 #include "scene/FitWidth.h"
 #include "scene/HowToPlay.h"
+#include "scene/KeyFocus.h"
 #include "scene/LiveScore.h"
 #include "scene/OnlineScene.h"
 #include "scene/PresentationScene.h"
@@ -158,6 +159,8 @@ Node& Screen(Node& canvas, const char* name, Cover cover = Cover::Screen) {
 void BuildStartScreen(Node& canvas, GameMain& game) {
     Node& start = Screen(canvas, "gameStartPanel");
     game.gameStartPanel = &start;
+    // The falling coins pass behind everything the screen says and offers.
+    ui::FullScreen(start, "coinLayer");
     auto& title = ui::Label(start, "title", "COIN DUNGEON", 110, {0.5f, 1}, {0, -360}, {1000, 160});
     title.color = pal::kGold;
     title.bold = true;
@@ -258,6 +261,32 @@ void BuildDialogs(Node& canvas, GameMain& game) {
     BuildRankList(Screen(canvas, "rankListPanel"), game);
 }
 
+// The question Escape asks on the start screen.
+void BuildQuitDialog(Node& canvas, GameMain& game) {
+    Node& quit = Screen(canvas, "quitCanvas", Cover::Dialog);
+    ui::Label(quit, "question", "要退出游戏吗？", 60, {0.5f, 0.5f}, {0, 260}, {900, 120});
+    ui::MakeButton(quit, "QuitGameButton", "退出", {0.5f, 0.5f}, {0, 60}, {520, 140}, [&game] {
+        game.ButtonSelSound();
+        game.GetScene().RequestQuit();
+    });
+    ui::MakeButton(quit, "StayButton", "取消", {0.5f, 0.5f}, {0, -120}, {520, 140}, [&game, &quit] {
+        game.ButtonSelSound();
+        quit.SetActive(false);
+    });
+}
+
+// The keyboard's focus on the screens and dialogs; its ring is drawn over everything.
+void BuildKeyFocus(Node& canvas) {
+    Node& ring = ui::Element(canvas, "focusRing", {0, 0}, {0, 0}, {10, 10});
+    auto& look = ring.AddComponent<FocusRing>();
+    look.color = pal::kText;
+    look.raycastTarget = false;
+    ring.SetActive(false);
+    auto& focus = canvas.GetScene().CreateNode("KeyFocus").AddComponent<KeyFocus>();
+    focus.canvas = &canvas;
+    focus.ring = &ring;
+}
+
 void BuildLoadingCover(Node& canvas, GameMain& game) {
     // The cover itself is clear (it only stops clicks); the transition's clips draw the fade.
     Node& cover = ui::FullScreen(canvas, "loading");
@@ -313,8 +342,10 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     BuildLoadingCover(canvas, game);
     BuildDialogs(canvas, game);
     BuildHowToPlay(canvas);
+    BuildQuitDialog(canvas, game);
     BuildPresentation(canvas, game, guid);
     BuildAdScene(canvas, game, ads, services.ads);
+    BuildKeyFocus(canvas);
     return refs;
 }
 

@@ -160,12 +160,16 @@ TEST(UICoinTween, EveryFallEndsWithANewRandomPlaceAndSizeAndRestartsTheSpin) {
     EXPECT_NE(xs[0], xs[1]);
 }
 
+// The coins fall behind the start screen's texts and buttons: their layer is drawn first.
 TEST(UICoinTween, TheStartScreenHasFallingCoinsThatLeaveTheGameStreamAlone) {
     testing_support::TestWorld w;
     engine::Rng untouched = w.scene.Random();
     w.Seconds(6);
     int falling = 0;
-    const engine::Node& panel = *w.Find("gameStartPanel");
+    const engine::Node& start = *w.Find("gameStartPanel");
+    ASSERT_GT(start.ChildCount(), 1);
+    const engine::Node& panel = *start.Child(0);
+    EXPECT_EQ(panel.Name(), "coinLayer");
     for (int k = 0; k < panel.ChildCount(); ++k) {
         const engine::Node& child = *panel.Child(k);
         const auto* spin = child.GetComponent<engine::Animator>();

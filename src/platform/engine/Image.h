@@ -21,6 +21,15 @@ struct UIMesh {
         vertices.clear();
         indices.clear();
     }
+    // An axis-aligned rectangle of one colour, as two triangles.
+    void AddQuad(float x0, float y0, float x1, float y1, Color32 c) {
+        const int base = static_cast<int>(vertices.size());
+        vertices.push_back({{x0, y0, 0}, c, {}});
+        vertices.push_back({{x1, y0, 0}, c, {}});
+        vertices.push_back({{x1, y1, 0}, c, {}});
+        vertices.push_back({{x0, y1, 0}, c, {}});
+        for (int v : {0, 1, 2, 0, 2, 3}) indices.push_back(base + v);
+    }
 };
 
 // Texture coordinates of a sprite inside its texture.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -36,6 +37,12 @@ struct Color {
 struct Color32 {
     unsigned char r = 255, g = 255, b = 255, a = 255;
     friend bool operator==(const Color32&, const Color32&) = default;
+    static Color32 Of(Color c) {
+        auto byte = [](float v) {
+            return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
+        return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    }
 };
 
 inline float Lerp(float a, float b, float t) {

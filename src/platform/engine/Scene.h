@@ -74,6 +74,9 @@ public:
     // Screen capture: the game asks, the front-end writes the file after drawing the frame.
     void RequestScreenCapture(std::string fileName) { captures_.push_back(std::move(fileName)); }
     std::vector<std::string> TakeScreenCaptureRequests() { return std::exchange(captures_, {}); }
+    // Leaving the game: the game asks, the front-end ends after the frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
 
 private:
     friend class Node;
@@ -128,6 +131,7 @@ private:
     bool routinesStopped_ = false;         // some slot is stopped and not yet reaped
     std::vector<Ref<Node>> destroys_;      // nodes with a destruction time (Node::destroyAt_)
     std::vector<std::string> captures_;
+    bool quitRequested_ = false;
     std::vector<std::unique_ptr<SceneSystem>> systemList_;
     std::unordered_map<std::type_index, SceneSystem*> systems_;
 };

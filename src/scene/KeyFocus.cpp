@@ -1,0 +1,159 @@
+#include "scene/KeyFocus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Button.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/Toggle.h"
+
+namespace Game {
+namespace {
+
+using engine::KeyCode;
+using engine::Node;
+
+// The screens whose Escape is their own, and the control it presses on each.
+struct EscapeRule {
+    const char* screen;
+    const char* press;
+};
+constexpr EscapeRule kEscapes[] = {
+    {"guidCanvas", "CloseGuidButton"},
+    {"howToPlayPanel", "HowCloseButton"},
+    {"quitCanvas", "StayButton"},
+    {"gameStartPanel", nullptr},  // asks whether to quit
+};
+
+bool Pressable(const Node& node) {
+    if (!node.ActiveInHierarchy()) return false;
+    if (const auto* b = node.GetComponent<engine::Button>()) return b->interactable;
+    if (const auto* t = node.GetComponent<engine::Toggle>()) return t->interactable;
+    return false;
+}
+
+void Collect(Node& node, std::vector<Node*>& out) {
+    if (!node.ActiveSelf()) return;
+    if (Pressable(node)) out.push_back(&node);
+    for (int i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), out);
+}
+
+engine::Rect RectOf(const Node& node) {
+    const auto* rt = node.GetComponent<engine::RectTransform>();
+    return rt ? rt->WorldRect() : engine::Rect{};
+}
+
+bool HasScroll(const Node& node) {
+    if (node.GetComponent<engine::ScrollView>()) return true;
+    for (int i = 0; i < node.ChildCount(); ++i)
+        if (node.Child(i)->ActiveSelf() && HasScroll(*node.Child(i))) return true;
+    return false;
+}
+
+}  // namespace
+
+Node* KeyFocus::TopScreen() const {
+    Node* root = canvas.Get();
+    if (!root) return nullptr;
+    for (int i = root->ChildCount() - 1; i >= 0; --i) {
+        Node* child = root->Child(i);
+        if (child->ActiveSelf() && child->GetComponent<engine::Panel>()) return child;
+    }
+    return nullptr;
+}
+
+std::vector<Node*> KeyFocus::Focusables(Node& screen) const {
+    std::vector<Node*> out;
+    Collect(screen, out);
+    // Reading order: top to bottom, then left to right, row by row.
+    std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) {
+        const engine::Rect ra = RectOf(*a), rb = RectOf(*b);
+        const float ya = ra.y + ra.height / 2, yb = rb.y + rb.height / 2;
+        if (std::abs(ya - yb) > 20) return ya > yb;
+        return ra.x < rb.x;
+    });
+    return out;
+}
+
+bool KeyFocus::WantsEscape() const {
+    Node* top = TopScreen();
+    if (!top) return false;
+    if (HasScroll(*top)) return true;  // a list closes itself
+    return std::any_of(std::begin(kEscapes), std::end(kEscapes),
+                       [top](const EscapeRule& r) { return top->Name() == r.screen; });
+}
+
+void KeyFocus::Escape(Node& screen) {
+    for (const EscapeRule& r : kEscapes) {
+        if (screen.Name() != r.screen) continue;
+        Node* target = r.press ? screen.Find(r.press) : nullptr;
+        if (target) {
+            GetScene().GetInput().Click(*target);
+        } else if (Node* quit = GetScene().FindByName("quitCanvas")) {
+            quit->SetActive(true);
+        }
+        return;
+    }
+}
+
+void KeyFocus::Update() {
+    Node* top = TopScreen();
+    const std::vector<Node*> list =
+        top && !HasScroll(*top) ? Focusables(*top) : std::vector<Node*>{};
+    if (list.empty()) {
+        focused_.Reset();
+        screen_.Reset();
+        PlaceRing();
+        return;
+    }
+    auto at = std::find(list.begin(), list.end(), focused_.Get());
+    if (top != screen_.Get() || at == list.end()) {
+        screen_ = top;
+        at = list.begin();
+    }
+    engine::Input& in = GetScene().GetInput();
+    const int n = static_cast<int>(list.size());
+    int index = static_cast<int>(at - list.begin());
+    if (in.GetKeyDown(KeyCode::UpArrow) || in.GetKeyDown(KeyCode::LeftArrow))
+        index = (index + n - 1) % n;
+    if (in.GetKeyDown(KeyCode::DownArrow) || in.GetKeyDown(KeyCode::RightArrow))
+        index = (index + 1) % n;
+    focused_ = list[static_cast<size_t>(index)];
+    if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::Space))
+        in.Click(*list[static_cast<size_t>(index)]);
+    if (in.GetKeyDown(KeyCode::Escape)) Escape(*top);
+    PlaceRing();
+}
+
+void KeyFocus::PlaceRing() {
+    Node* r = ring.Get();
+    if (!r) return;
+    const Node* target = focused_.Get();
+    r->SetActive(target != nullptr);
+    if (!target) return;
+    const engine::Rect box = RectOf(*target);
+    const float pad = 10;
+    r->GetComponent<engine::RectTransform>()->Place({0, 0},
+                                                    {box.x + box.width / 2, box.y + box.height / 2},
+                                                    {box.width + 2 * pad, box.height + 2 * pad});
+}
+
+void FocusRing::PopulateMesh(engine::UIMesh& mesh) const {
+    mesh.Clear();
+    const auto* rt = GetNode().GetComponent<engine::RectTransform>();
+    if (!rt) return;
+    const engine::Rect r = rt->LocalRect();
+    const engine::Color32 c = engine::Color32::Of(color);
+    auto quad = [&](float x0, float y0, float x1, float y1) { mesh.AddQuad(x0, y0, x1, y1, c); };
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    quad(x0, y0, x1, y0 + rim);
+    quad(x0, y1 - rim, x1, y1);
+    quad(x0, y0 + rim, x0 + rim, y1 - rim);
+    quad(x1 - rim, y0 + rim, x1, y1 - rim);
+}
+
+}  // namespace Game

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "actors/Player.h"
+#include "core/GameMain.h"
+#include "platform/engine/Input.h"
+#include "scene/KeyFocus.h"
+#include "support/TestWorld.h"
+
+using engine::KeyCode;
+using testing_support::TestWorld;
+
+namespace {
+
+// The keyboard on the screens, as a player types: one key pressed and let go.
+class KeyboardScreens : public ::testing::Test {
+protected:
+    void Press(KeyCode key) {
+        w.scene.GetInput().KeyDown(key);
+        w.Frame();
+        w.scene.GetInput().KeyUp(key);
+        w.Frame();
+    }
+    std::string Focused() const {
+        const engine::Node* node = Focus().Focused();
+        return node ? node->Name() : "";
+    }
+    const Game::KeyFocus& Focus() const {
+        return *w.Find("KeyFocus")->GetComponent<Game::KeyFocus>();
+    }
+    bool Shown(const char* name) const { return w.Find(name)->ActiveInHierarchy(); }
+
+    TestWorld w;
+};
+
+}  // namespace
+
+// The start screen: the focus starts on the start button, the arrows walk the controls in
+// reading order (the greyed leaderboard button is skipped) and wrap round; Enter presses the
+// focused control; Escape asks whether to quit, and Escape again takes the question back.
+TEST_F(KeyboardScreens, StartScreen) {
+    w.Frame();
+    w.Frame();
+    EXPECT_EQ(Focused(), "StartButton");
+    EXPECT_TRUE(w.Find("focusRing")->ActiveSelf());
+    Press(KeyCode::DownArrow);
+    EXPECT_EQ(Focused(), "contrlTog");
+    Press(KeyCode::Return);
+    EXPECT_TRUE(w.Game().contrlTog->IsOn()) << "Enter switched the left-hand layout on";
+    Press(KeyCode::UpArrow);
+    Press(KeyCode::UpArrow);
+    EXPECT_EQ(Focused(), "HowToPlayButton") << "up from the first control wraps to the last";
+    Press(KeyCode::Space);
+    ASSERT_TRUE(Shown("howToPlayPanel"));
+    EXPECT_TRUE(Focus().WantsEscape());
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(Shown("howToPlayPanel"));
+
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(Shown("quitCanvas")) << "Escape on the start screen asks";
+    EXPECT_FALSE(w.scene.QuitRequested());
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(Shown("quitCanvas"));
+    Press(KeyCode::Escape);
+    EXPECT_EQ(Focused(), "QuitGameButton");
+    Press(KeyCode::Return);
+    EXPECT_TRUE(w.scene.QuitRequested());
+}
+
+// Space on the start button starts the run; its first tip closes with Enter, the next one
+// with Escape. With only the HUD up the keys belong to the game.
+TEST_F(KeyboardScreens, StartAndTips) {
+    w.Frame();
+    Press(KeyCode::Space);
+    ASSERT_TRUE(w.WaitPlayable());
+    ASSERT_TRUE(Shown("guidCanvas"));
+    EXPECT_EQ(Focused(), "CloseGuidButton");
+    Press(KeyCode::Return);
+    EXPECT_FALSE(Shown("guidCanvas"));
+    EXPECT_EQ(Focused(), "");
+    EXPECT_FALSE(Focus().WantsEscape()) << "Escape pauses the game";
+
+    w.LoadFloor({"######", "#H..c#", "######"}, 30, 30);
+    w.Step(Game::Config::Dir::R);  // the coin comes into the light: its tip
+    w.Seconds(1);
+    ASSERT_TRUE(Shown("guidCanvas"));
+    EXPECT_TRUE(Focus().WantsEscape());
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(Shown("guidCanvas"));
+}
+
+// The revive offer: watch or give up; giving up leads to the game over, whose button starts
+// a new run.
+TEST_F(KeyboardScreens, ReviveOfferAndGameOver) {
+    w.StartRun();
+    w.Click("CloseGuidButton");
+    w.Frame();
+    w.Hero().LoseCoin(w.Hero().hp + 1);
+    w.Seconds(2);
+    ASSERT_TRUE(Shown("rebornCanvas"));
+    EXPECT_EQ(Focused(), "RebornWatchButton");
+    Press(KeyCode::DownArrow);
+    EXPECT_EQ(Focused(), "GiveUpButton");
+    Press(KeyCode::Return);
+    w.Seconds(2);
+    ASSERT_TRUE(Shown("gameOverPanel"));
+    EXPECT_FALSE(Focused().empty());
+    for (int n = 0; n < 10 && Focused() != "RestartButton"; ++n) Press(KeyCode::DownArrow);
+    ASSERT_EQ(Focused(), "RestartButton");
+    Press(KeyCode::Return);
+    ASSERT_TRUE(w.WaitPlayable());
+    EXPECT_FALSE(Shown("gameOverPanel"));
+    EXPECT_FALSE(w.Game().gameOver);
+}
