@@ -1,5 +1,6 @@
 #include "StateDump.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 

@@ -4,9 +4,14 @@
 
 #include "core/Floors.h"
 #include "core/PrefKeys.h"
+#include "core/Services.h"
 #include "core/Sfx.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Toggle.h"
 
 namespace Game {
 

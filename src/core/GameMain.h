@@ -6,13 +6,17 @@
 
 #include "core/Config.h"
 #include "core/NotificationCenter.h"
-#include "core/Services.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/clock/DateTime.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Toggle.h"
+
+namespace engine {
+class Animator;
+class Button;
+class Node;
+class Text;
+class Toggle;
+}  // namespace engine
 
 namespace Game {
 

@@ -2,6 +2,8 @@
 #include <utility>
 
 #include "core/GameMain.h"
+#include "core/Services.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 

@@ -4,6 +4,7 @@
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "core/PrefKeys.h"
+#include "core/Services.h"
 #include "online/GameCenter.h"
 #include "platform/clock/TimeSpan.h"
 #include "platform/engine/Log.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GameMain.h"
+#include "core/Services.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Object.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/GameMain.h"
+#include "core/Services.h"
 #include "online/ListItem.h"
 #include "platform/clock/TimeSpan.h"
 #include "platform/engine/Log.h"

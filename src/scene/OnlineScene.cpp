@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/GameMain.h"
+#include "core/Services.h"
 #include "online/ListItem.h"
 #include "online/Login.h"
 #include "online/ScrollList.h"

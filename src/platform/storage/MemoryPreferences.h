@@ -1,6 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "platform/storage/Preferences.h"
@@ -11,6 +12,11 @@ namespace platform {
 // which keeps the same values and only adds writing them out.
 class MemoryPreferences : public Preferences {
 public:
+    MemoryPreferences();
+    ~MemoryPreferences() override;
+    MemoryPreferences(const MemoryPreferences&) = delete;
+    MemoryPreferences& operator=(const MemoryPreferences&) = delete;
+
     bool HasKey(const std::string& key) const override;
     int GetInt(const std::string& key, int def = 0) const override;
     void SetInt(const std::string& key, int value) override;
@@ -24,11 +30,11 @@ protected:
     virtual void Changed() {}
     // Keys in sorted order, so a written file reads the same every time; finding one takes a
     // look at a few of them, not at all.
-    const nlohmann::json& Values() const { return values_; }
-    void ReplaceValues(nlohmann::json values) { values_ = std::move(values); }
+    const nlohmann::json& Values() const { return *values_; }
+    void ReplaceValues(nlohmann::json values);
 
 private:
-    nlohmann::json values_ = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> values_;  // always an object
 };
 
 }  // namespace platform
