@@ -23,6 +23,7 @@
 #include "scene/PresentationScene.h"
 #include "scene/Templates.h"
 #include "scene/TextMirror.h"
+#include "scene/ThrowLatch.h"
 #include "scene/UiKit.h"
 #include "scene/WallFaces.h"
 
@@ -85,6 +86,9 @@ Node& BuildControls(Node& canvas, const char* name, bool left) {
         ui::Element(cluster, "ButtonAttack", {1 - side, 0}, {-mirror * 220, 260}, {230, 230});
     ui::Fill(attack, pal::kControl, "attack");
     attack.AddComponent<ButtonDown>();
+    auto& latch = attack.AddComponent<ThrowLatch>();
+    latch.raised = pal::kControl;
+    latch.pressed = pal::kControlDown;
     return cluster;
 }
 
