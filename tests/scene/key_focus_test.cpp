@@ -5,6 +5,7 @@
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Toggle.h"
 #include "scene/KeyFocus.h"
 #include "support/TestWorld.h"
 
