@@ -152,8 +152,20 @@ void RunRecorder::Finish(RunRecord::End end, int64_t lastFrame) {
     r.score = score_;
     r.floor = floor_;
     Services& services = Services::Current();
-    if (!services.files.Write(RunRecord::FilePath(services.settings.dataFolder), r.ToJson()))
+    const std::string text = r.ToJson();
+    if (!services.files.Write(RunRecord::FilePath(services.settings.dataFolder), text))
         engine::Log::Write("the run's record could not be written");
+    // A score that ends a run goes to the server with its record, which plays it again.
+    const GameMain* game = GameMain::GetGameMain();
+    if (end != RunRecord::End::GameOver || r.score <= 0 || !game || !game->user) return;
+    services.backend.SubmitRun(
+        *game->user, r.score, text, [](std::optional<platform::BackendError> error, bool verified) {
+            if (error)
+                engine::Log::Write("the run's record was not taken: " + error->message);
+            else
+                engine::Log::Write(verified ? "the run's score was verified"
+                                            : "the run's score was not verified");
+        });
 }
 
 }  // namespace Game

@@ -18,7 +18,8 @@ namespace Game {
 
 // Takes every run down as a RunRecord while it is played: it watches the input the scene
 // latches and the floors the map makes, and writes the record beside the save when the run
-// ends (the game over, leaving for the start screen, or the game closing mid-run).
+// ends (the game over, leaving for the start screen, or the game closing mid-run). A game over
+// with a score also sends the record to the back-end, which plays it again.
 class RunRecorder : public engine::Component {
 public:
     void OnEnable() override;

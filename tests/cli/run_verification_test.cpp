@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Api.h"
 #include "Cli.h"
 #include "ServerProcess.h"
 #include "persist/RunRecord.h"
+#include "platform/backend/HttpBackend.h"
 
 namespace {
 
@@ -174,6 +177,52 @@ TEST_F(RunVerification, ARecordOverTheCapsOrNotARecordIsRefused) {
     EXPECT_TRUE(backendtest::Call(*api, "GET", "/v1/leaderboards/world_allTime/results")
                     .body["results"]
                     .empty());
+}
+
+// The game's own client: signs up, sends the record with its score, and hears it verified.
+TEST_F(RunVerification, TheGamesClientSendsARecordAndHearsItVerified) {
+    const TempDir folder;
+    platform::HttpBackend client(folder.Path(), {1000, 5000});
+    std::optional<platform::BackendError> error;
+    int answers = 0;
+    auto wait = [&](int count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (answers < count && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            client.DeliverAnswers();
+        }
+        return answers == count;
+    };
+    auto done = [&](std::optional<platform::BackendError> e) {
+        error = e;
+        ++answers;
+    };
+    client.Initialize({backendtest::kAppId, backendtest::kAppKey,
+                       "http://127.0.0.1:" + std::to_string(server_->Port())},
+                      done);
+    ASSERT_TRUE(wait(1));
+    client.SignUp("client run", "", done);
+    ASSERT_TRUE(wait(2));
+    ASSERT_FALSE(error) << error->message;
+    std::optional<platform::BackendUser> user;
+    client.CurrentUser(
+        [&](std::optional<platform::BackendError> e, std::optional<platform::BackendUser> u) {
+            error = e;
+            user = u;
+            ++answers;
+        });
+    ASSERT_TRUE(wait(3));
+    ASSERT_TRUE(user);
+    bool verified = false;
+    client.SubmitRun(*user, scoring_->score, scoring_->ToJson(),
+                     [&](std::optional<platform::BackendError> e, bool v) {
+                         error = e;
+                         verified = v;
+                         ++answers;
+                     });
+    ASSERT_TRUE(wait(4));
+    EXPECT_FALSE(error) << error->message;
+    EXPECT_TRUE(verified);
 }
 
 TEST_F(RunVerification, AContinuedRunVerifies) {

@@ -43,6 +43,12 @@ public:
     int currentUserCalls = 0;
     std::vector<SavedObject> saved;
     std::vector<StatisticsUpdate> statistics;
+    struct RunSubmission {
+        platform::BackendUser user;
+        int64_t score = 0;
+        std::string record;
+    };
+    std::vector<RunSubmission> runs;
     struct SignUpRequest {
         std::string username, password;
     };
@@ -78,6 +84,11 @@ public:
                           Done done) override {
         statistics.push_back({user, values, overwrite});
         done(statisticsError);
+    }
+    void SubmitRun(const platform::BackendUser& user, int64_t score, const std::string& record,
+                   RunDone done) override {
+        runs.push_back({user, score, record});
+        done(std::nullopt, true);
     }
     void LeaderboardResults(const platform::LeaderboardQuery& query, EntriesDone done) override {
         leaderboardQueries.push_back(query);

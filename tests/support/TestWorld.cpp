@@ -47,6 +47,7 @@ Game::HeadlessGame::Options GameOptions(const TestWorld::Options& o,
     go.gameService = o.gameService;
     go.ads = o.ads;
     go.backendConfig = o.backendConfig;
+    go.recordRuns = o.recordRuns;
     return go;
 }
 

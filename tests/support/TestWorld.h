@@ -49,6 +49,7 @@ public:
         // The back-end's address, application id and key, when the test talks to a real one.
         std::optional<platform::BackendConfig> backendConfig;
         std::filesystem::path dataFolder;  // a fresh temporary folder when empty
+        bool recordRuns = false;           // every run leaves its record in the data folder
     };
 
     TestWorld();

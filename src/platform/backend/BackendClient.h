@@ -62,6 +62,11 @@ public:
     virtual void UpdateStatistics(const BackendUser& user,
                                   const std::map<std::string, double>& statistics, bool overwrite,
                                   Done done) = 0;
+    // A finished run's record with the score it claims; the server plays it again, and only a
+    // score it reproduces reaches the board. `verified` tells which it was.
+    using RunDone = std::function<void(std::optional<BackendError>, bool verified)>;
+    virtual void SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
+                           RunDone done) = 0;
     virtual void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) = 0;
     virtual void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) = 0;
     // Runs the callbacks of the answers that have arrived; the frame loop calls it once a
@@ -82,6 +87,9 @@ public:
     void UpdateStatistics(const BackendUser&, const std::map<std::string, double>&, bool,
                           Done done) override {
         done(Offline());
+    }
+    void SubmitRun(const BackendUser&, int64_t, const std::string&, RunDone done) override {
+        done(Offline(), false);
     }
     void LeaderboardResults(const LeaderboardQuery&, EntriesDone done) override {
         done(Offline(), {});

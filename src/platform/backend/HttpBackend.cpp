@@ -252,6 +252,20 @@ void HttpBackend::UpdateStatistics(const BackendUser& user,
     Call("PUT", "/v1/users/me/statistics", &body, true, [done](Answer a) { done(a.error); });
 }
 
+void HttpBackend::SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
+                            RunDone done) {
+    if (!account_ || user.objectId != account_->user.objectId)
+        return Fail(Ours("not the signed-in user"), [done](BackendError e) { done(e, false); });
+    const json body = {{"score", score}, {"record", record}};
+    Call("POST", "/v1/runs", &body, true, [done](Answer a) {
+        if (a.error) return done(a.error, false);
+        const auto verified = a.body.find("verified");
+        if (verified == a.body.end() || !verified->is_boolean())
+            return done(Ours("not a back-end answer"), false);
+        done(std::nullopt, verified->get<bool>());
+    });
+}
+
 void HttpBackend::Leaderboard(const std::string& path, const LeaderboardQuery& q, bool withSkip,
                               bool withSession, EntriesDone done) {
     std::string keys;

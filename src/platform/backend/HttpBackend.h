@@ -29,6 +29,8 @@ public:
     void SignUp(const std::string& username, const std::string& password, Done done) override;
     void UpdateStatistics(const BackendUser& user, const std::map<std::string, double>& statistics,
                           bool overwrite, Done done) override;
+    void SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
+                   RunDone done) override;
     void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) override;
     void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) override;
     void DeliverAnswers() override { worker_.DeliverAnswers(); }
