@@ -102,8 +102,16 @@ private:
             game_.Click(revived_++ == 0 ? "RebornWatchButton" : "GiveUpButton");
             return;
         }
+        // A tip is closed with the keyboard's focus ring (which presses the button itself)
+        // or with a click.
         if (game_.Shown("CloseGuidButton")) {
-            game_.Click("CloseGuidButton");
+            if (tipKeys_++ % 2 == 0) {
+                input.KeyDown(KeyCode::Return);
+                Tick(1 + pick_.Next(3));
+                input.KeyUp(KeyCode::Return);
+            } else {
+                game_.Click("CloseGuidButton");
+            }
             return;
         }
         const int what = pick_.Next(20);
@@ -132,6 +140,7 @@ private:
     Game::HeadlessGame& game_;
     engine::Rng pick_;
     int revived_ = 0;
+    int tipKeys_ = 0;
 };
 
 struct Played {

@@ -459,6 +459,43 @@ TEST(EngineInput, ButtonClicksOnlyWhenInteractiveAndNotLeft) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The observer hears what the front-end fed, in the frame that latches it, and not the presses
+// the scene's own components make (a replay feeds the first and gets the second by itself).
+TEST(EngineInput, TheObserverHearsTheFrontEndOnly) {
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    Node& target = scene.CreateNode("target");
+    target.AddComponent<Button>().AddListener([] {});
+    struct Presser : Component {
+        Node* target = nullptr;
+        void Update() override {
+            if (GetScene().GetInput().GetKeyDown(KeyCode::Return))
+                GetScene().GetInput().Click(*target);
+        }
+    };
+    scene.CreateNode("presser").AddComponent<Presser>().target = &target;
+    std::vector<std::string> heard;
+    Input& in = scene.GetInput();
+    in.SetObserver([&](const Input::Latched& e) {
+        heard.push_back(std::to_string(scene.GetTime().frameCount) + ":" +
+                        std::to_string(static_cast<int>(e.kind)) + (e.target ? "@target" : ""));
+    });
+    in.KeyDown(KeyCode::Return);
+    run.Frame();  // the presser clicks the target...
+    in.KeyUp(KeyCode::Return);
+    run.Frame();  // ...which this frame latches, unheard
+    in.Click(target);
+    run.Frame();
+    using K = Input::Latched::Kind;
+    auto line = [](int frame, K kind, bool onTarget) {
+        return std::to_string(frame) + ":" + std::to_string(static_cast<int>(kind)) +
+               (onTarget ? "@target" : "");
+    };
+    EXPECT_EQ(heard, (std::vector<std::string>{line(1, K::KeyDown, false), line(2, K::KeyUp, false),
+                                               line(3, K::PointerDown, true),
+                                               line(3, K::PointerUp, true)}));
+}
+
 TEST(EngineDrawingModel, AnimatorKeepsARunningStateUnlessRestarted) {
     Scene scene;
     testing_support::SceneRunner run(scene);

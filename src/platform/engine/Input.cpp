@@ -5,19 +5,19 @@
 namespace engine {
 
 void Input::KeyDown(KeyCode key) {
-    keyQueue_.push_back({key, true});
+    keyQueue_.push_back({key, true, sceneTicking_});
 }
 void Input::KeyUp(KeyCode key) {
-    keyQueue_.push_back({key, false});
+    keyQueue_.push_back({key, false, sceneTicking_});
 }
 void Input::PointerDown(Node& element) {
-    pointerQueue_.push_back({PointerKind::Down, &element});
+    pointerQueue_.push_back({PointerKind::Down, &element, sceneTicking_});
 }
 void Input::PointerUp(Node& element) {
-    pointerQueue_.push_back({PointerKind::Up, &element});
+    pointerQueue_.push_back({PointerKind::Up, &element, sceneTicking_});
 }
 void Input::PointerExit(Node& element) {
-    pointerQueue_.push_back({PointerKind::Exit, &element});
+    pointerQueue_.push_back({PointerKind::Exit, &element, sceneTicking_});
 }
 
 void Input::Click(Node& element) {
@@ -29,7 +29,7 @@ std::vector<Input::PointerEvent> Input::Latch() {
     pressed_.clear();
     released_.clear();
     for (const KeyEvent& ev : keyQueue_) {
-        if (observer_)
+        if (observer_ && !ev.own)
             observer_({ev.down ? Latched::Kind::KeyDown : Latched::Kind::KeyUp, ev.key, nullptr});
         if (ev.down) {
             if (down_.insert(ev.key).second) pressed_.insert(ev.key);
@@ -45,7 +45,7 @@ std::vector<Input::PointerEvent> Input::Latch() {
     if (observer_) {
         for (const PointerEvent& ev : pointerQueue_) {
             Node* target = ev.target.Get();
-            if (!target) continue;
+            if (!target || ev.own) continue;
             constexpr Latched::Kind kKinds[] = {
                 Latched::Kind::PointerDown, Latched::Kind::PointerUp, Latched::Kind::PointerExit};
             observer_({kKinds[static_cast<int>(ev.kind)], KeyCode::Space, target});

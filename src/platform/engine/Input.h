@@ -40,8 +40,10 @@ public:
     // A full click: down then up on the same element, delivered in one frame.
     void Click(Node& element);
 
-    // What the scene latched, one event at a time in arrival order, told at the start of the
-    // frame that latches it (a run record takes these down).
+    // What the scene latched from the front-end, one event at a time in arrival order, told at
+    // the start of the frame that latches it (a run record takes these down). Events that the
+    // scene's own components queued during a frame (a key focus pressing its button) are not
+    // told: they follow from what was told.
     struct Latched {
         enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerExit };
         Kind kind;
@@ -65,10 +67,12 @@ private:
     struct PointerEvent {
         PointerKind kind;
         Ref<Node> target;
+        bool own = false;  // queued by the scene itself
     };
     struct KeyEvent {
         KeyCode key;
         bool down;
+        bool own = false;
     };
     // Applies the queued events: returns the pointer events to deliver this frame.
     std::vector<PointerEvent> Latch();
@@ -78,6 +82,7 @@ private:
     std::set<KeyCode> down_;  // the device state as the front-end reported it
     std::set<KeyCode> held_, pressed_, released_;
     std::function<void(const Latched&)> observer_;
+    bool sceneTicking_ = false;  // set by the scene from the latch to the end of its frame
 };
 
 }  // namespace engine

@@ -305,7 +305,9 @@ void Scene::Tick(float deltaTime) {
     ++time_.frameCount;
 
     // 2. Input, and the pointer events on UI elements.
-    for (auto& ev : input_.Latch()) {
+    std::vector<Input::PointerEvent> pointerEvents = input_.Latch();
+    input_.sceneTicking_ = true;
+    for (auto& ev : pointerEvents) {
         Node* target = ev.target.Get();
         if (!target || !target->ActiveInHierarchy()) continue;
         std::vector<Ref<Component>> comps;
@@ -361,6 +363,7 @@ void Scene::Tick(float deltaTime) {
     }
     ReapStoppedRoutines();
     Compact();
+    input_.sceneTicking_ = false;
 }
 
 }  // namespace engine
