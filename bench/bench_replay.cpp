@@ -3,12 +3,15 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Api.h"
 #include "BenchGame.h"
+#include "ServerProcess.h"
 #include "persist/RunRecord.h"
 #include "platform/engine/Random.h"
 #include "scene/RunReplay.h"
@@ -192,5 +195,32 @@ void BM_ReplayLongRun(benchmark::State& state) {
         runSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayLongRun)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The server's verification of the long run, as a client sends it: one record after another
+// to a real server, which plays each again with the game's headless tool in a process of its
+// own. `records_per_s` is the throughput of the one core the replays take in turn.
+void BM_VerifyLongRun(benchmark::State& state) {
+    const RunRecord& record = LongRun();
+    const backendtest::TempDir data;
+    backendtest::ServerProcess server(
+        DUNGEON_BACKEND_BINARY, data.Path(),
+        {"--replayer", DUNGEON_CLI_BINARY, "--replay-workers", "1", "--writes-per-minute-user", "0",
+         "--writes-per-minute-address", "0"});
+    auto client = server.Client();
+    const backendtest::TestUser user = backendtest::SignUp(*client, "verifier");
+    const std::string body =
+        nlohmann::json{{"score", record.score}, {"record", record.ToJson()}}.dump();
+    for (auto _ : state) {
+        const backendtest::ApiAnswer answer =
+            backendtest::Call(*client, "POST", "/v1/runs", body, user.token);
+        if (answer.status != 200 || !answer.body.value("verified", false)) {
+            state.SkipWithError(("the record was not verified: " + answer.raw).c_str());
+            break;
+        }
+    }
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VerifyLongRun)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 }  // namespace
