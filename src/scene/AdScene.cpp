@@ -5,6 +5,7 @@
 #include "platform/engine/Scene.h"
 #include "presentation/AnyThingSDK.h"
 #include "presentation/ShowToponADMono.h"
+#include "scene/HudWarnings.h"
 #include "scene/UiKit.h"
 
 namespace Game {
@@ -42,6 +43,8 @@ Node& BuildFloorBonusPanel(Node& canvas, GameMain& game) {
                                               game.ButtonSelSound();
                                               bonus.ShowADTopon();
                                           });
+    auto& left = panel.AddComponent<AdAllowanceLine>();
+    left.label = &ui::Label(panel, "adLeft", "", 40, {0.5f, 0.5f}, {0, 200}, {960, 70});
     bonus.textTips = &ui::Label(panel, "textTips", "", 44, {0.5f, 0.5f}, {0, -60}, {900, 80});
     bonus.textTips->color = pal::kGold;
     bonus.textTips->GetNode().SetActive(false);

@@ -17,6 +17,7 @@
 #include "scene/AdScene.h"
 #include "scene/FitWidth.h"
 #include "scene/HowToPlay.h"
+#include "scene/HudWarnings.h"
 #include "scene/KeyFocus.h"
 #include "scene/LiveScore.h"
 #include "scene/OnlineScene.h"
@@ -24,6 +25,7 @@
 #include "scene/Templates.h"
 #include "scene/TextMirror.h"
 #include "scene/ThrowLatch.h"
+#include "scene/Toast.h"
 #include "scene/UiKit.h"
 #include "scene/WallFaces.h"
 
@@ -106,7 +108,10 @@ void BuildHud(Node& canvas, Player& hero) {
     auto& fit = purse.AddComponent<FitWidth>();
     fit.fullScale = 2;
     fit.maxWidth = 232;
-    ui::Fill(purse, pal::kPanel, "purse");
+    auto& flash = purse.AddComponent<EmptyPurseFlash>();
+    flash.purse = &ui::Fill(purse, pal::kPanel, "purse");
+    flash.normal = pal::kPanel;
+    flash.alarm = pal::kAlarm;
     hero.panelBullet = purse.GetComponent<engine::RectTransform>();
     Node& coins = ui::Element(purse, "imageBullet", {0, 0.5f}, {4, 0}, {15, 17}, {0, 0.5f});
     // The coin bar is drawn in coin units: 5 wide per coin, scaled to the purse's 19.265 slots.
@@ -141,11 +146,17 @@ void BuildHud(Node& canvas, Player& hero) {
     auto& score = ui::Label(bar, "textScore", "SCORE:0", 34, {0.5f, 1}, {0, -222}, {500, 50});
     score.color = pal::kGold;
     bar.AddComponent<LiveScore>().label = &score;
-    // The save control: the run goes on after saving.
-    ui::MakeButton(bar, "SaveButton", "存档", {1, 1}, {-100, -56}, {150, 76}, [] {
+    // The save control: the run goes on after saving, and a note says it is saved.
+    Node& toastNode = ui::Element(hud, "saveToast", {0.5f, 1}, {0, -330}, {360, 90});
+    auto& toast = toastNode.AddComponent<Toast>();
+    toast.label = &ui::Label(toastNode, "toastText", "", 44, {0.5f, 0.5f}, {0, 0}, {360, 90});
+    ui::Fill(toast.label->GetNode(), pal::kBubble, "field").raycastTarget = false;
+    toast.label->GetNode().SetActive(false);
+    ui::MakeButton(bar, "SaveButton", "存档", {1, 1}, {-100, -56}, {150, 76}, [&toast] {
         if (auto* game = GameMain::GetGameMain()) {
             game->ButtonSelSound();
             game->SaveGame();
+            toast.Show("已存档");
         }
     });
 }

@@ -42,6 +42,7 @@ inline constexpr engine::Color kControl{1, 1, 1, 0.22f};
 inline constexpr engine::Color kControlDown{1.0f, 0.82f, 0.25f, 0.6f};
 inline constexpr engine::Color kBubble{0.07f, 0.06f, 0.10f, 0.88f};
 inline constexpr engine::Color kStair{0.38f, 0.88f, 1.0f, 1};
+inline constexpr engine::Color kAlarm{0.9f, 0.22f, 0.2f, 1};
 inline constexpr engine::Color kCover{0.02f, 0.02f, 0.04f, 1};
 }  // namespace palette
 

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "actors/Player.h"
+#include "core/GameMain.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Text.h"
+#include "scene/UiKit.h"
+#include "support/TestWorld.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+class HudFeedback : public ::testing::Test {
+protected:
+    HudFeedback() {
+        w.StartRun();
+        w.Click("CloseGuidButton");
+        w.Frame();
+    }
+    const std::string& Text(const char* name) const {
+        return w.Find(name)->GetComponent<engine::Text>()->text;
+    }
+    // The purse's colours over a second of frames.
+    std::set<float> PurseReds() {
+        std::set<float> reds;
+        for (int n = 0; n < 120; ++n) {
+            w.Frame();
+            reds.insert(w.Find("panelBullet")->GetComponent<engine::Image>()->color.r);
+        }
+        return reds;
+    }
+
+    TestWorld w;
+};
+
+}  // namespace
+
+TEST_F(HudFeedback, SavingSaysSoForAMoment) {
+    ASSERT_TRUE(w.Click("SaveButton"));
+    w.Frame();
+    ASSERT_TRUE(w.Find("toastText")->ActiveInHierarchy());
+    EXPECT_EQ(Text("toastText"), "已存档");
+    w.Seconds(2);
+    EXPECT_FALSE(w.Find("toastText")->ActiveInHierarchy());
+}
+
+TEST_F(HudFeedback, TheFloorBonusOfferCountsWhatIsLeft) {
+    ASSERT_TRUE(w.Click("AdButton"));
+    w.Frames(2);
+    EXPECT_EQ(Text("adLeft"), "本层还可看 1 次，本局还可看 4 次");
+    w.Game().adAllTimes = 2;
+    w.Game().adFloorTimes = 0;
+    w.Frame();
+    EXPECT_EQ(Text("adLeft"), "本层还可看 0 次，本局还可看 2 次");
+}
+
+TEST_F(HudFeedback, AnEmptyPurseFlashes) {
+    EXPECT_EQ(PurseReds(), std::set<float>{Game::ui::palette::kPanel.r});
+    w.Hero().hp = 0;
+    EXPECT_EQ(PurseReds(),
+              (std::set<float>{Game::ui::palette::kPanel.r, Game::ui::palette::kAlarm.r}));
+}
