@@ -7,13 +7,12 @@
 #include <thread>
 
 #include "backend/BackendService.h"
+#include "backend/Engines.h"
 #include "backend/HttpFrontend.h"
 #include "backend/Leaderboard.h"
 #include "backend/PasswordHasher.h"
 #include "backend/RunVerifier.h"
 #include "backend/ServerLog.h"
-#include "backend/SqliteStore.h"
-#include "backend/TreeRankIndex.h"
 
 namespace {
 
@@ -33,13 +32,14 @@ sigset_t StopSignals() {
 }
 
 int Serve(const backend::ServerSettings& settings) {
-    backend::SqliteStore store(settings.DatabasePath());
-    backend::TreeRankIndex index;
-    backend::Leaderboard board(store, index);
+    const std::unique_ptr<backend::Store> store = backend::OpenStore(settings);
+    const std::unique_ptr<backend::RankIndex> index =
+        backend::OpenRankIndex(settings, backend::Leaderboard::kName);
+    backend::Leaderboard board(*store, *index);
     backend::PasswordHasher passwords(settings.passwordMemoryKib);
     backend::RunVerifier runs(
         {settings.replayer, settings.replayWorkers, 32, settings.replayCpuSeconds});
-    backend::BackendService service(store, board, passwords, runs, settings);
+    backend::BackendService service(*store, board, passwords, runs, settings);
     backend::HttpFrontend http(service, settings);
     std::string error;
     const int port = http.Bind(error);
@@ -56,8 +56,7 @@ int Serve(const backend::ServerSettings& settings) {
         backend::ServerLog::Line("stopping");
         http.Stop();
     });
-    backend::ServerLog::Line("dungeon-backend: " + std::to_string(index.Size()) +
-                             " leaderboard entries; listening on " +
+    backend::ServerLog::Line(std::string("dungeon-backend: listening on ") +
                              (settings.tlsCert.empty() ? "http://" : "https://") + settings.host +
                              ":" + std::to_string(port));
     http.Run();

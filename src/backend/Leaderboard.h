@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "backend/GroupCommit.h"
@@ -16,17 +17,33 @@ class Leaderboard {
 public:
     static constexpr const char* kName = "world_allTime";
 
-    // Fills `index` from the store.
+    // Fills `index` from the store when it is empty (a new process's memory, a new or
+    // flushed Redis).
     Leaderboard(Store& store, RankIndex& index);
 
-    // The value the user's entry holds afterwards; returns once that is durable.
+    // The value the user's entry holds afterwards; returns once that is durable. When the
+    // rank index does not answer, the write still reaches the store, and the index is filled
+    // again from the store once it answers.
     double Submit(int64_t userId, double value);
 
-    const RankIndex& Index() const { return index_; }
+    // The index, brought up to date first if it missed writes.
+    const RankIndex& Index();
 
 private:
+    // Offers every entry of the store to the index; entries it has already are kept.
+    void Fill();
+    // Fills the index again when it missed writes or came back empty; throws StoreFailure
+    // while it does not answer.
+    void RefillIfStale();
+    // Later than every seq handed out before, here or (as far as the clocks agree) by another
+    // server: microseconds since the epoch, or one more than the last.
+    int64_t NextSeq();
+
+    Store& store_;
     RankIndex& index_;
-    std::atomic<int64_t> nextSeq_{1};
+    std::atomic<int64_t> lastSeq_{0};
+    std::atomic<bool> stale_{false};
+    std::mutex refill_;
     GroupCommit commits_;
 };
 

@@ -27,6 +27,9 @@ public:
     // Up to `count` entries from rank `first` on.
     virtual std::vector<RankedEntry> Range(int64_t first, int64_t count) const = 0;
     virtual int64_t Size() const = 0;
+    // Whether the index lives outside this process, so that its entries can go while the
+    // process runs (restarted or flushed) and an empty index must be filled again.
+    virtual bool Shared() const { return false; }
 };
 
 }  // namespace backend

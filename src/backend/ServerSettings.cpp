@@ -88,6 +88,13 @@ const std::vector<Option>& Options() {
         {"--writes-per-minute-user", "DUNGEON_SERVER_WRITES_PER_MINUTE_USER", "writesPerMinuteUser",
          "N", "score and object writes per user (default 120; 0: no limit)",
          Number(&ServerSettings::writesPerMinuteUser, 0.0, 1e9)},
+        {"--store", "DUNGEON_SERVER_STORE", "store", "URL",
+         "keep the records in PostgreSQL (postgresql://user@host:port/db) rather than in SQLite "
+         "in the data folder",
+         Text(&ServerSettings::store)},
+        {"--ranks", "DUNGEON_SERVER_RANKS", "ranks", "URL",
+         "keep the leaderboard's order in Redis (redis://host:port) rather than in memory",
+         Text(&ServerSettings::ranks)},
         {"--password-memory-kib", "DUNGEON_SERVER_PASSWORD_MEMORY_KIB", "passwordMemoryKib", "KIB",
          "memory of one argon2id password hash (default 65536)",
          Number<size_t>(&ServerSettings::passwordMemoryKib, 1024, 4u << 20)},
@@ -147,6 +154,11 @@ std::string Check(const ServerSettings& s) {
     if (s.dataDir.empty()) return "--data-dir is required";
     if (s.appId.empty() || s.appKey.empty()) return "--app-id and --app-key are required";
     if (s.tlsCert.empty() != s.tlsKey.empty()) return "--tls-cert and --tls-key go together";
+    if (!s.store.empty() && s.store.rfind("postgresql://", 0) != 0 &&
+        s.store.rfind("postgres://", 0) != 0)
+        return "--store takes a postgresql:// address";
+    if (!s.ranks.empty() && s.ranks.rfind("redis://", 0) != 0)
+        return "--ranks takes a redis:// address";
     return {};
 }
 

@@ -33,6 +33,10 @@ struct ServerSettings {
     std::string replayer;
     int replayWorkers = 2;      // records played at once
     int replayCpuSeconds = 10;  // processor time one record may take
+    // Where records and ranks live: empty for the embedded defaults (SQLite in the data folder,
+    // ranks in this process's memory), else postgresql://... and redis://host:port.
+    std::string store;
+    std::string ranks;
 
     std::string DatabasePath() const { return dataDir + "/dungeon-backend.sqlite"; }
 };

@@ -75,6 +75,8 @@ constexpr char kInsertVerified[] =
     "INSERT OR IGNORE INTO verified_runs (user_id, value, created_at) VALUES (?1, ?2, ?3)";
 constexpr char kVerifiedOf[] =
     "SELECT user_id, value FROM verified_runs WHERE user_id IN (SELECT value FROM json_each(?1))";
+constexpr char kScore[] =
+    "SELECT user_id, value, seq FROM statistics WHERE statistic = ?1 AND user_id = ?2";
 constexpr char kScores[] = "SELECT user_id, value, seq FROM statistics WHERE statistic = ?1";
 
 // Ids as one JSON array, so one prepared statement serves a list of any length.
@@ -100,40 +102,14 @@ std::optional<StoredUser> ReadUser(SqliteStatement& q) {
 
 }  // namespace
 
-SqliteStore::Lease::Lease(SqliteStore& store) : store_(store) {
-    std::unique_lock lock(store.mutex_);
-    store.returned_.wait(lock,
-                         [&] { return !store.idle_.empty() || store.open_ < kMaxConnections; });
-    if (!store.idle_.empty()) {
-        connection_ = std::move(store.idle_.back());
-        store.idle_.pop_back();
-        return;
-    }
-    ++store.open_;
-    lock.unlock();
-    try {
-        connection_ = std::make_unique<SqliteConnection>(store.path_);
-    } catch (...) {
-        std::lock_guard relock(store.mutex_);
-        --store.open_;
-        store.returned_.notify_one();
-        throw;
-    }
-}
-
-SqliteStore::Lease::~Lease() {
-    std::lock_guard lock(store_.mutex_);
-    store_.idle_.push_back(std::move(connection_));
-    store_.returned_.notify_one();
-}
-
-SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+SqliteStore::SqliteStore(const std::string& path)
+    : pool_(kMaxConnections, [path] { return std::make_unique<SqliteConnection>(path); }) {
     Migrate();
 }
 
 template <class Work>
 auto SqliteStore::Write(Work&& work) {
-    Lease c(*this);
+    Pool::Lease c(pool_);
     c->Begin();
     try {
         auto result = work(*c);
@@ -184,21 +160,21 @@ std::optional<StoredUser> SqliteStore::CreateUser(const std::string& username,
 }
 
 std::optional<StoredUser> SqliteStore::UserByNameKey(const std::string& nameKey) {
-    Lease c(*this);
+    Pool::Lease c(pool_);
     SqliteStatement q = c->Prepare(kUserByNameKey);
     q.Bind(1, nameKey);
     return ReadUser(q);
 }
 
 std::optional<StoredUser> SqliteStore::UserById(int64_t id) {
-    Lease c(*this);
+    Pool::Lease c(pool_);
     SqliteStatement q = c->Prepare(kUserById);
     q.Bind(1, id);
     return ReadUser(q);
 }
 
 std::vector<StoredUser> SqliteStore::UsersByIds(const std::vector<int64_t>& ids) {
-    Lease c(*this);
+    Pool::Lease c(pool_);
     SqliteStatement q = c->Prepare(kUsersByIds);
     q.Bind(1, IdList(ids));
     std::vector<StoredUser> users;
@@ -214,7 +190,7 @@ void SqliteStore::AddSession(const std::string& tokenHash, int64_t userId) {
 }
 
 std::optional<int64_t> SqliteStore::SessionUser(const std::string& tokenHash) {
-    Lease c(*this);
+    Pool::Lease c(pool_);
     SqliteStatement q = c->Prepare(kSessionUser);
     q.Bind(1, tokenHash);
     if (!q.Step()) return std::nullopt;
@@ -256,7 +232,7 @@ void SqliteStore::AddVerifiedRun(int64_t userId, double value) {
 }
 
 std::vector<std::pair<int64_t, double>> SqliteStore::VerifiedRuns(const std::vector<int64_t>& ids) {
-    Lease c(*this);
+    Pool::Lease c(pool_);
     SqliteStatement q = c->Prepare(kVerifiedOf);
     q.Bind(1, IdList(ids));
     std::vector<std::pair<int64_t, double>> runs;
@@ -264,9 +240,17 @@ std::vector<std::pair<int64_t, double>> SqliteStore::VerifiedRuns(const std::vec
     return runs;
 }
 
+std::optional<ScoreWrite> SqliteStore::Score(const std::string& statistic, int64_t userId) {
+    Pool::Lease c(pool_);
+    SqliteStatement q = c->Prepare(kScore);
+    q.Bind(1, statistic).Bind(2, userId);
+    if (!q.Step()) return std::nullopt;
+    return ScoreWrite{q.Int(0), q.Real(1), q.Int(2)};
+}
+
 void SqliteStore::ForEachScore(const std::string& statistic,
                                const std::function<void(const ScoreWrite&)>& visit) {
-    Lease c(*this);
+    Pool::Lease c(pool_);
     SqliteStatement q = c->Prepare(kScores);
     q.Bind(1, statistic);
     while (q.Step()) visit({q.Int(0), q.Real(1), q.Int(2)});

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <vector>
-
+#include "backend/ConnectionPool.h"
 #include "backend/SqliteConnection.h"
 #include "backend/Store.h"
 
@@ -33,35 +29,18 @@ public:
     void WriteScores(const std::string& statistic, const std::vector<ScoreWrite>& writes) override;
     void AddVerifiedRun(int64_t userId, double value) override;
     std::vector<std::pair<int64_t, double>> VerifiedRuns(const std::vector<int64_t>& ids) override;
+    std::optional<ScoreWrite> Score(const std::string& statistic, int64_t userId) override;
     void ForEachScore(const std::string& statistic,
                       const std::function<void(const ScoreWrite&)>& visit) override;
 
 private:
-    // A connection of the pool, lent to one call.
-    class Lease {
-    public:
-        explicit Lease(SqliteStore& store);
-        ~Lease();
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        SqliteConnection* operator->() const { return connection_.get(); }
-        SqliteConnection& operator*() const { return *connection_; }
-
-    private:
-        SqliteStore& store_;
-        std::unique_ptr<SqliteConnection> connection_;
-    };
-
     void Migrate();
     // Runs `work` in one write transaction on a leased connection; rolls back when it throws.
     template <class Work>
     auto Write(Work&& work);
 
-    std::string path_;
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<SqliteConnection>> idle_;
-    int open_ = 0;
+    using Pool = ConnectionPool<SqliteConnection>;
+    Pool pool_;
 };
 
 }  // namespace backend

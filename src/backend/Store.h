@@ -55,6 +55,8 @@ public:
     // better: a higher value, or the same value reached earlier.
     virtual void WriteScores(const std::string& statistic,
                              const std::vector<ScoreWrite>& writes) = 0;
+    // The user's entry, if there is one.
+    virtual std::optional<ScoreWrite> Score(const std::string& statistic, int64_t userId) = 0;
     virtual void ForEachScore(const std::string& statistic,
                               const std::function<void(const ScoreWrite&)>& visit) = 0;
     // A value the server reproduced by playing the user's run record again.

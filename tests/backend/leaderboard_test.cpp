@@ -5,10 +5,14 @@ namespace {
 
 using nlohmann::json;
 
-// Each test starts with an empty board.
-class Leaderboard : public ::testing::Test {
+// Each test starts with an empty board, kept by the embedded defaults or by PostgreSQL and
+// Redis.
+class Leaderboard : public ::testing::TestWithParam<Backing> {
 protected:
-    Leaderboard() : server_(DUNGEON_BACKEND_BINARY, dir_.Path()), client_(server_.Client()) {}
+    Leaderboard()
+        : backing_(GetParam()),
+          server_(DUNGEON_BACKEND_BINARY, dir_.Path(), backing_.ServerArgs()),
+          client_(server_.Client()) {}
 
     // "name:value" per entry, best first, as the board answers.
     std::vector<std::string> Board(const std::string& query = "limit=100") {
@@ -38,11 +42,12 @@ protected:
     }
 
     TempDir dir_;
+    BackingServices backing_;
     ServerProcess server_;
     std::unique_ptr<httplib::Client> client_;
 };
 
-TEST_F(Leaderboard, HigherFirstTiesByWhoReachedFirstLowerChangesNothing) {
+TEST_P(Leaderboard, HigherFirstTiesByWhoReachedFirstLowerChangesNothing) {
     const TestUser ann = SignUp(*client_, "ann");
     const TestUser bob = SignUp(*client_, "bob");
     const TestUser cat = SignUp(*client_, "cat");
@@ -77,20 +82,24 @@ TEST_F(Leaderboard, HigherFirstTiesByWhoReachedFirstLowerChangesNothing) {
     EXPECT_EQ(Mine(cat, 2)["results"][0]["rank"], 1);
 }
 
-TEST_F(Leaderboard, EveryEntryAndItsOrderSurviveARestart) {
+TEST_P(Leaderboard, EveryEntryAndItsOrderSurviveARestart) {
     const TestUser ann = SignUp(*client_, "ann");
     const TestUser bob = SignUp(*client_, "bob");
     Submit(*client_, ann, 50);
     Submit(*client_, bob, 50);
     const std::vector<std::string> before = Board();
     EXPECT_EQ(server_.Stop(SIGTERM), 0);
-    ServerProcess again(DUNGEON_BACKEND_BINARY, dir_.Path());
+    ServerProcess again(DUNGEON_BACKEND_BINARY, dir_.Path(), backing_.ServerArgs());
     client_ = again.Client();
     EXPECT_EQ(Board(), before);
     const TestUser cat = SignUp(*client_, "cat");
     Submit(*client_, cat, 50);
     EXPECT_EQ(Board(), (std::vector<std::string>{"ann:50", "bob:50", "cat:50"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backings, Leaderboard,
+                         ::testing::Values(Backing::kEmbedded, Backing::kCluster),
+                         [](const auto& info) { return BackingName(info.param); });
 
 }  // namespace
 }  // namespace backendtest

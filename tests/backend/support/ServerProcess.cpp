@@ -8,13 +8,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace backendtest {
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(60);
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 }  // namespace
 
@@ -133,6 +142,67 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+void RunCluster(const std::string& command, const std::string& dir) {
+    const std::string line = std::string(DUNGEON_CLUSTER_SCRIPT) + " " + command + " '" + dir +
+                             "' > '" + dir + "/cluster.out' 2>&1";
+    if (std::system(line.c_str()) != 0) {
+        const std::string out = ReadWhole(dir + "/cluster.out");
+        throw std::runtime_error("backend-cluster.sh " + command + " failed:\n" + out);
+    }
+}
+
+ClusterServices::ClusterServices() {
+    RunCluster("services", dir_.Path());
+    std::ifstream env(dir_.Path() + "/cluster.env");
+    for (std::string line; std::getline(env, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "STORE_URL") store_ = value;
+        if (key == "RANKS_URL") ranks_ = value;
+        if (key == "REDIS_PORT") redisPort_ = value;
+    }
+    if (store_.empty() || ranks_.empty())
+        throw std::runtime_error("backend-cluster.sh wrote no addresses");
+}
+
+ClusterServices::~ClusterServices() {
+    try {
+        RunCluster("stop", dir_.Path());
+    } catch (const std::exception&) {
+        // Nothing more to do: the folder goes with what is left in it.
+    }
+}
+
+void ClusterServices::FlushRanks() const {
+    const std::string out = dir_.Path() + "/flush.out";
+    const std::string line = "redis-cli -p " + redisPort_ + " FLUSHALL > '" + out + "' 2>&1";
+    const int status = std::system(line.c_str());
+    if (status != 0)
+        throw std::runtime_error("redis-cli FLUSHALL failed (" + std::to_string(status) +
+                                 "): " + ReadWhole(out) + ReadWhole(dir_.Path() + "/redis.log"));
+}
+
+BackingServices::BackingServices(Backing backing) {
+    if (backing == Backing::kCluster) cluster_ = std::make_unique<ClusterServices>();
+}
+
+std::vector<std::string> BackingServices::ServerArgs(std::vector<std::string> more) const {
+    if (cluster_)
+        for (std::string& a : cluster_->ServerArgs()) more.push_back(std::move(a));
+    return more;
+}
+
+bool BackingServices::FlushRanks() const {
+    if (!cluster_) return false;
+    cluster_->FlushRanks();
+    return true;
+}
+
+std::string BackingName(Backing backing) {
+    return backing == Backing::kCluster ? "PostgresqlAndRedis" : "Embedded";
 }
 
 }  // namespace backendtest

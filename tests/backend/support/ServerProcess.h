@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -63,5 +64,50 @@ public:
 private:
     std::string path_;
 };
+
+// Runs scripts/backend-cluster.sh COMMAND DIR; throws with its output when it fails.
+void RunCluster(const std::string& command, const std::string& dir);
+
+// A throwaway PostgreSQL and redis-server from scripts/backend-cluster.sh, on free loopback
+// ports, stopped and removed when this goes.
+class ClusterServices {
+public:
+    ClusterServices();
+    ~ClusterServices();
+    ClusterServices(const ClusterServices&) = delete;
+    ClusterServices& operator=(const ClusterServices&) = delete;
+
+    // What a server is started with to use them.
+    std::vector<std::string> ServerArgs() const { return {"--store", store_, "--ranks", ranks_}; }
+    // Empties Redis, as a Redis restarted without its data would be.
+    void FlushRanks() const;
+    // Stops Redis, or starts it again (empty) on the same port.
+    void StopRanks() const { RunCluster("redis-stop", dir_.Path()); }
+    void StartRanks() const { RunCluster("redis-start", dir_.Path()); }
+
+private:
+    TempDir dir_;
+    std::string store_;
+    std::string ranks_;
+    std::string redisPort_;
+};
+
+// Where a test's servers keep their records and ranks: the embedded defaults (SQLite in the
+// data folder, ranks in memory) or a throwaway PostgreSQL and Redis.
+enum class Backing { kEmbedded, kCluster };
+
+// The services of a backing (none for the embedded one) and the arguments its servers take.
+class BackingServices {
+public:
+    explicit BackingServices(Backing backing);
+    std::vector<std::string> ServerArgs(std::vector<std::string> more = {}) const;
+    // Empties the shared rank index; false for the embedded backing, which has none.
+    bool FlushRanks() const;
+
+private:
+    std::unique_ptr<ClusterServices> cluster_;
+};
+
+std::string BackingName(Backing backing);
 
 }  // namespace backendtest

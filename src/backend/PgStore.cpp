@@ -1,0 +1,267 @@
+#include "backend/PgStore.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "backend/Secrets.h"
+
+namespace backend {
+namespace {
+
+constexpr int kMaxConnections = 16;
+// Taken while the schema is brought up to date, so servers that start together take turns.
+constexpr int64_t kMigrationLock = 0x64756e67656f6e;
+
+// Each script takes the schema from the version before it to its own; the same steps as the
+// embedded store's, in PostgreSQL's words.
+constexpr const char* kMigrations[PgStore::kSchemaVersion] = {
+    R"(CREATE TABLE users (
+           id BIGSERIAL PRIMARY KEY,
+           object_id TEXT NOT NULL UNIQUE,
+           username TEXT NOT NULL,
+           name_key TEXT NOT NULL UNIQUE,
+           password_hash TEXT NOT NULL,
+           created_at BIGINT NOT NULL);
+       CREATE TABLE sessions (
+           token_hash TEXT PRIMARY KEY,
+           user_id BIGINT NOT NULL REFERENCES users (id),
+           created_at BIGINT NOT NULL);
+       CREATE TABLE objects (
+           id BIGSERIAL PRIMARY KEY,
+           object_id TEXT NOT NULL UNIQUE,
+           class_name TEXT NOT NULL,
+           words TEXT NOT NULL,
+           user_id BIGINT REFERENCES users (id),
+           created_at BIGINT NOT NULL);
+       CREATE TABLE statistics (
+           statistic TEXT NOT NULL,
+           user_id BIGINT NOT NULL REFERENCES users (id),
+           value DOUBLE PRECISION NOT NULL,
+           seq BIGINT NOT NULL,
+           updated_at BIGINT NOT NULL,
+           PRIMARY KEY (statistic, user_id));)",
+    R"(CREATE TABLE verified_runs (
+           user_id BIGINT NOT NULL REFERENCES users (id),
+           value DOUBLE PRECISION NOT NULL,
+           created_at BIGINT NOT NULL,
+           PRIMARY KEY (user_id, value));)",
+};
+
+struct Statement {
+    const char* name;
+    const char* sql;
+};
+
+const Statement kStatements[] = {
+    {"insert_user",
+     "INSERT INTO users (object_id, username, name_key, password_hash, created_at) "
+     "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (name_key) DO NOTHING RETURNING id"},
+    {"insert_session",
+     "INSERT INTO sessions (token_hash, user_id, created_at) VALUES ($1, $2, $3)"},
+    {"user_by_name_key",
+     "SELECT id, object_id, username, password_hash FROM users WHERE name_key = $1"},
+    {"user_by_id", "SELECT id, object_id, username, password_hash FROM users WHERE id = $1"},
+    {"users_by_ids",
+     "SELECT id, object_id, username, password_hash FROM users WHERE id = ANY ($1::BIGINT[])"},
+    {"session_user", "SELECT user_id FROM sessions WHERE token_hash = $1"},
+    {"insert_object",
+     "INSERT INTO objects (object_id, class_name, words, user_id, created_at) "
+     "VALUES ($1, $2, $3, $4, $5)"},
+    {"upsert_score",
+     "INSERT INTO statistics (statistic, user_id, value, seq, updated_at) "
+     "VALUES ($1, $2, $3, $4, $5) "
+     "ON CONFLICT (statistic, user_id) DO UPDATE SET "
+     "value = excluded.value, seq = excluded.seq, updated_at = excluded.updated_at "
+     "WHERE excluded.value > statistics.value "
+     "OR (excluded.value = statistics.value AND excluded.seq < statistics.seq)"},
+    {"insert_verified",
+     "INSERT INTO verified_runs (user_id, value, created_at) VALUES ($1, $2, $3) "
+     "ON CONFLICT DO NOTHING"},
+    {"verified_of", "SELECT user_id, value FROM verified_runs WHERE user_id = ANY ($1::BIGINT[])"},
+    {"score", "SELECT user_id, value, seq FROM statistics WHERE statistic = $1 AND user_id = $2"},
+    {"scores", "SELECT user_id, value, seq FROM statistics WHERE statistic = $1"},
+};
+
+int64_t Now() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+// Ids as one array, so one prepared statement serves a list of any length.
+std::string IdArray(const std::vector<int64_t>& ids) {
+    std::string list = "{";
+    for (const int64_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    return list + "}";
+}
+
+std::unique_ptr<pqxx::connection> Open(const std::string& url) {
+    try {
+        auto c = std::make_unique<pqxx::connection>(url);
+        for (const Statement& s : kStatements) c->prepare(s.name, s.sql);
+        return c;
+    } catch (const pqxx::failure& e) {
+        throw StoreFailure(std::string("postgresql: ") + e.what());
+    }
+}
+
+StoredUser UserOf(const pqxx::row& row) {
+    return {row[0].as<int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
+            row[3].as<std::string>()};
+}
+
+std::optional<StoredUser> FirstUser(const pqxx::result& r) {
+    if (r.empty()) return std::nullopt;
+    return UserOf(r[0]);
+}
+
+ScoreWrite ScoreOf(const pqxx::row& row) {
+    return {row[0].as<int64_t>(), row[1].as<double>(), row[2].as<int64_t>()};
+}
+
+}  // namespace
+
+PgStore::PgStore(const std::string& url) : pool_(kMaxConnections, [url] { return Open(url); }) {
+    Migrate(url);
+}
+
+template <class Work>
+auto PgStore::Run(Work&& work) {
+    Pool::Lease c(pool_);
+    try {
+        pqxx::work tx(*c);
+        auto result = work(tx);
+        tx.commit();
+        return result;
+    } catch (const pqxx::failure& e) {
+        if (!c->is_open()) c.Discard();
+        throw StoreFailure(std::string("postgresql: ") + e.what());
+    }
+}
+
+void PgStore::Migrate(const std::string& url) {
+    try {
+        pqxx::connection c(url);
+        pqxx::work tx(c);
+        tx.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
+        tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        const pqxx::result r = tx.exec("SELECT version FROM schema_version");
+        const int version = r.empty() ? 0 : r[0][0].as<int>();
+        if (version > kSchemaVersion)
+            throw StoreFailure("the database's schema version " + std::to_string(version) +
+                               " is newer than this server's " + std::to_string(kSchemaVersion));
+        for (int v = version; v < kSchemaVersion; ++v) tx.exec(kMigrations[v]);
+        tx.exec(r.empty()
+                    ? "INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")"
+                    : "UPDATE schema_version SET version = " + std::to_string(kSchemaVersion));
+        tx.commit();
+    } catch (const pqxx::failure& e) {
+        throw StoreFailure(std::string("postgresql: ") + e.what());
+    }
+}
+
+std::optional<StoredUser> PgStore::CreateUser(const std::string& username,
+                                              const std::string& nameKey,
+                                              const std::string& passwordHash,
+                                              const std::string& tokenHash) {
+    return Run([&](pqxx::work& tx) -> std::optional<StoredUser> {
+        StoredUser user{0, RandomHex(12), username, passwordHash};
+        const pqxx::result r =
+            tx.exec_prepared("insert_user", user.objectId, username, nameKey, passwordHash, Now());
+        if (r.empty()) return std::nullopt;
+        user.id = r[0][0].as<int64_t>();
+        tx.exec_prepared("insert_session", tokenHash, user.id, Now());
+        return user;
+    });
+}
+
+std::optional<StoredUser> PgStore::UserByNameKey(const std::string& nameKey) {
+    return Run(
+        [&](pqxx::work& tx) { return FirstUser(tx.exec_prepared("user_by_name_key", nameKey)); });
+}
+
+std::optional<StoredUser> PgStore::UserById(int64_t id) {
+    return Run([&](pqxx::work& tx) { return FirstUser(tx.exec_prepared("user_by_id", id)); });
+}
+
+std::vector<StoredUser> PgStore::UsersByIds(const std::vector<int64_t>& ids) {
+    return Run([&](pqxx::work& tx) {
+        std::vector<StoredUser> users;
+        for (const pqxx::row& row : tx.exec_prepared("users_by_ids", IdArray(ids)))
+            users.push_back(UserOf(row));
+        return users;
+    });
+}
+
+void PgStore::AddSession(const std::string& tokenHash, int64_t userId) {
+    Run([&](pqxx::work& tx) {
+        tx.exec_prepared("insert_session", tokenHash, userId, Now());
+        return true;
+    });
+}
+
+std::optional<int64_t> PgStore::SessionUser(const std::string& tokenHash) {
+    return Run([&](pqxx::work& tx) -> std::optional<int64_t> {
+        const pqxx::result r = tx.exec_prepared("session_user", tokenHash);
+        if (r.empty()) return std::nullopt;
+        return r[0][0].as<int64_t>();
+    });
+}
+
+std::string PgStore::SaveObject(const std::string& className, const std::string& words,
+                                std::optional<int64_t> userId) {
+    return Run([&](pqxx::work& tx) {
+        const std::string id = RandomHex(12);
+        if (userId)
+            tx.exec_prepared("insert_object", id, className, words, *userId, Now());
+        else
+            tx.exec_prepared("insert_object", id, className, words, nullptr, Now());
+        return id;
+    });
+}
+
+void PgStore::WriteScores(const std::string& statistic, const std::vector<ScoreWrite>& writes) {
+    // Rows are locked in the order of their users, so batches of two servers never wait for
+    // each other in a circle.
+    std::vector<ScoreWrite> ordered = writes;
+    std::sort(ordered.begin(), ordered.end(),
+              [](const ScoreWrite& a, const ScoreWrite& b) { return a.userId < b.userId; });
+    Run([&](pqxx::work& tx) {
+        const int64_t now = Now();
+        for (const ScoreWrite& w : ordered)
+            tx.exec_prepared("upsert_score", statistic, w.userId, w.value, w.seq, now);
+        return true;
+    });
+}
+
+std::optional<ScoreWrite> PgStore::Score(const std::string& statistic, int64_t userId) {
+    return Run([&](pqxx::work& tx) -> std::optional<ScoreWrite> {
+        const pqxx::result r = tx.exec_prepared("score", statistic, userId);
+        if (r.empty()) return std::nullopt;
+        return ScoreOf(r[0]);
+    });
+}
+
+void PgStore::AddVerifiedRun(int64_t userId, double value) {
+    Run([&](pqxx::work& tx) {
+        tx.exec_prepared("insert_verified", userId, value, Now());
+        return true;
+    });
+}
+
+std::vector<std::pair<int64_t, double>> PgStore::VerifiedRuns(const std::vector<int64_t>& ids) {
+    return Run([&](pqxx::work& tx) {
+        std::vector<std::pair<int64_t, double>> runs;
+        for (const pqxx::row& row : tx.exec_prepared("verified_of", IdArray(ids)))
+            runs.emplace_back(row[0].as<int64_t>(), row[1].as<double>());
+        return runs;
+    });
+}
+
+void PgStore::ForEachScore(const std::string& statistic,
+                           const std::function<void(const ScoreWrite&)>& visit) {
+    Run([&](pqxx::work& tx) {
+        for (const pqxx::row& row : tx.exec_prepared("scores", statistic)) visit(ScoreOf(row));
+        return true;
+    });
+}
+
+}  // namespace backend
