@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <thread>
 
 #include "backend/ApiError.h"
 #include "backend/Secrets.h"
@@ -202,10 +203,16 @@ int HttpFrontend::Bind(std::string& error) {
 }
 
 void HttpFrontend::Run() {
-    server_->listen_after_bind();
+    if (!stopping_) server_->listen_after_bind();
+    finished_ = true;
 }
 
 void HttpFrontend::Stop() {
+    stopping_ = true;
+    // A stop that comes before the server has begun to take connections waits until it has
+    // (or has seen the stop and not begun), or there would be nothing yet to stop.
+    while (!finished_ && !server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_->stop();
 }
 

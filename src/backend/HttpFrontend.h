@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ private:
     const ServerSettings& settings_;
     std::unique_ptr<httplib::Server> server_;
     int listenFd_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> finished_{false};
 };
 
 }  // namespace backend
