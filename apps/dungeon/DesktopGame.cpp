@@ -7,6 +7,7 @@
 #include "core/GameMain.h"
 #include "platform/backend/HttpBackend.h"
 #include "platform/engine/Log.h"
+#include "platform/sdl/CanvasView.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Screenshot.h"
@@ -27,6 +28,9 @@ constexpr int kStepsPerSecond = 120;
 constexpr float kStep = 1.0f / kStepsPerSecond;
 // At most this many steps per displayed frame: a longer stall is forgotten, not caught up.
 constexpr int kMaxStepsPerFrame = 8;
+// The canvas the overlay fits itself to: its size, the top bar's height and the overlay's
+// letters, in canvas units.
+constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920, kTopBar = 260, kOverlayText = 30;
 // The loop's pace before the game has asked for one.
 constexpr int kDefaultFrameRate = kStepsPerSecond;
 // A still picture, a menu or the start screen is looked at again this often, not every step.
@@ -197,7 +201,12 @@ void DesktopGame::Draw(Clock::time_point now) {
     if (!notice_.empty() || StatsShown()) {
         std::vector<std::string> lines = notice_;
         if (StatsShown()) lines.insert(lines.end(), statsLines_.begin(), statsLines_.end());
-        renderer_.DrawOverlay(lines, px.y);
+        // Below the HUD's top bar, so that it hides neither the purse nor the figures, and
+        // as large as the canvas is.
+        const platform::sdl::CanvasView view =
+            platform::sdl::CanvasView::Fit(kCanvasWidth, kCanvasHeight, px.x, px.y);
+        renderer_.DrawOverlay(lines, static_cast<int>(view.offsetY + kTopBar * view.scale),
+                              static_cast<int>(std::lround(kOverlayText * view.scale)));
     }
     const std::vector<std::string> captures = scene_->TakeScreenCaptureRequests();
     const bool last = script_ && script_->Finished(frames_);

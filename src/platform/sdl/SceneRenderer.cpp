@@ -27,19 +27,19 @@ void SceneRenderer::DrawCanvases(engine::Scene& scene, int width, int height) {
         ui_.Draw(*canvas, width, height, now, frame_);
 }
 
-void SceneRenderer::DrawOverlay(const std::vector<std::string>& lines, int height) {
+void SceneRenderer::DrawOverlay(const std::vector<std::string>& lines, int top, int pixelSize) {
     TextStyle style;
-    style.pixelSize = std::max(12, height / 60);
+    style.pixelSize = std::max(12, pixelSize);
     style.align = TextAlignX::Left;
     const int pad = style.pixelSize / 2;
     const int skip = texts_.LineHeight(style.pixelSize, false);
     int width = 0;
     for (const std::string& l : lines)
         width = std::max(width, texts_.Width(l, style.pixelSize, false));
-    frame_.Fill({0, 0, static_cast<float>(width + 2 * pad),
+    frame_.Fill({0, static_cast<float>(top), static_cast<float>(width + 2 * pad),
                  static_cast<float>(skip * static_cast<int>(lines.size()) + 2 * pad)},
                 SDL_Color{0, 0, 0, 170});
-    int y = pad;
+    int y = top + pad;
     for (const std::string& l : lines) {
         if (const TextImage* image = texts_.Get(l, style))
             frame_.Copy(image->texture, nullptr,

@@ -31,8 +31,8 @@ public:
     void Draw(engine::Scene& scene, int width, int height);
     // Only the canvases of a scene, over what is there.
     void DrawCanvases(engine::Scene& scene, int width, int height);
-    // A few lines of small text in a dark box at the top-left corner.
-    void DrawOverlay(const std::vector<std::string>& lines, int height);
+    // A few lines of small text in a dark box at the left edge, `top` pixels down.
+    void DrawOverlay(const std::vector<std::string>& lines, int top, int pixelSize);
     // Draws the recorded frame, unless it is the one on screen already and nothing `forces`
     // it (a screenshot, a window that lost its picture). True when it drew: present it then.
     bool FinishFrame(bool force);
