@@ -11,6 +11,7 @@
 #include "platform/engine/RectTransform.h"
 #include "scene/ExitArrow.h"
 #include "scene/Minimap.h"
+#include "scene/UiKit.h"
 #include "support/TestWorld.h"
 
 using testing_support::TestWorld;
@@ -100,6 +101,8 @@ TEST(Minimap, OpensWithTheKeyAndTheButtonAndShowsTheKnownStaircase) {
     w.scene.GetInput().KeyUp(engine::KeyCode::M);
     w.Frame();
     ASSERT_TRUE(node.ActiveSelf()) << "M opened it";
+    const engine::Image& button = *w.Find("MapButton")->GetComponent<engine::Image>();
+    EXPECT_EQ(button.color, Game::ui::palette::kButtonDown) << "the button looks pressed";
 
     auto cyan = [&node] {
         engine::UIMesh mesh;
@@ -116,4 +119,5 @@ TEST(Minimap, OpensWithTheKeyAndTheButtonAndShowsTheKnownStaircase) {
     ASSERT_TRUE(w.Click("MapButton"));
     w.Frame();
     EXPECT_FALSE(node.ActiveSelf()) << "the button closed it";
+    EXPECT_EQ(button.color, Game::ui::palette::kButton);
 }
