@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -382,6 +384,45 @@ TEST(EngineRoutines, FailingRoutineIsLoggedAndStops) {
     t.StartRoutine(t.Boom());
     run.Frame();
     EXPECT_TRUE(run.Log().Contains("Routine failed: bad state"));
+    EXPECT_EQ(scene.RoutineCount(), 0);
+}
+
+// Frames of finished routines are handed to new ones: routines of two sizes, started and ended
+// in overlapping waves, each keep their own locals to the end, so every one reports its own id
+// once.
+TEST(EngineRoutines, ReusedFramesKeepEveryLiveRoutinesLocals) {
+    struct Counter : Component {
+        std::vector<int> finished;
+        Routine Small(int id, int frames) {
+            for (int k = 0; k < frames; ++k) co_await WaitFrame{};
+            finished.push_back(id);
+        }
+        Routine Large(int id, int frames) {
+            std::array<int, 100> mine{};
+            mine.fill(id);
+            for (int k = 0; k < frames; ++k) co_await WaitFrame{};
+            finished.push_back(mine.back());
+        }
+    };
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    auto& c = scene.CreateNode("c").AddComponent<Counter>();
+    std::vector<int> started;
+    for (int wave = 0; wave < 6; ++wave) {
+        for (int k = 0; k < 20; ++k) {
+            const int id = wave * 100 + k;
+            started.push_back(id);
+            if (k % 2 == 0)
+                c.StartRoutine(c.Small(id, 1 + k % 5));
+            else
+                c.StartRoutine(c.Large(id, 1 + k % 3));
+        }
+        run.Frame();
+        run.Frame();
+    }
+    for (int k = 0; k < 6; ++k) run.Frame();
+    std::sort(c.finished.begin(), c.finished.end());
+    EXPECT_EQ(c.finished, started);
     EXPECT_EQ(scene.RoutineCount(), 0);
 }
 

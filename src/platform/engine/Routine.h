@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -30,6 +31,10 @@ public:
         double wakeTime = 0;    // game clock at which the wait has elapsed
         int64_t wakeFrame = 0;  // the earliest frame that may resume it
         std::exception_ptr error;
+
+        // Frames come from a pool of the frame thread (see Routine.cpp).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
