@@ -28,6 +28,7 @@
 #include "scene/Toast.h"
 #include "scene/UiKit.h"
 #include "scene/WallFaces.h"
+#include "scene/WhyDisabled.h"
 
 namespace Game {
 namespace {
@@ -188,6 +189,16 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
     });
     game.buttonRankList = &ui::MakeButton(start, "RankButton", "排行榜", {0.5f, 0.5f}, {0, -50},
                                           {360, 110}, [&game] { game.ButtonSelSound(); });
+    // Offline the leaderboard button is greyed; a tap on it says why.
+    Node& noteNode = ui::Element(start, "offlineToast", {0.5f, 0.5f}, {0, -140}, {900, 80});
+    auto& note = noteNode.AddComponent<Toast>();
+    note.seconds = 2.5f;
+    note.label = &ui::Label(noteNode, "offlineText", "", 38, {0.5f, 0.5f}, {0, 0}, {900, 80});
+    note.label->color = pal::kGold;
+    note.label->GetNode().SetActive(false);
+    auto& why = game.buttonRankList->GetNode().AddComponent<WhyDisabled>();
+    why.toast = &note;
+    why.why = "无法连接服务器，排行榜暂时不能用";
     // Shown on iOS only; it takes the place below the leaderboard button.
     game.buttonGameCenter = &ui::MakeButton(start, "GameCenterButton", "Game Center", {0.5f, 0.5f},
                                             {0, -180}, {360, 110}, [&game] {

@@ -5,6 +5,7 @@
 
 #include "actors/Player.h"
 #include "core/GameMain.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
 #include "scene/UiKit.h"
@@ -63,4 +64,19 @@ TEST_F(HudFeedback, AnEmptyPurseFlashes) {
     w.Hero().hp = 0;
     EXPECT_EQ(PurseReds(),
               (std::set<float>{Game::ui::palette::kPanel.r, Game::ui::palette::kAlarm.r}));
+}
+
+// Offline, the greyed leaderboard button says why a tap does nothing.
+TEST(OfflineStartScreen, TheLeaderboardButtonSaysWhyItIsGreyed) {
+    TestWorld w;
+    w.Frames(2);
+    ASSERT_FALSE(w.Game().buttonRankList->interactable) << "the test world has no server";
+    ASSERT_TRUE(w.Click("RankButton"));
+    w.Frame();
+    ASSERT_TRUE(w.Find("offlineText")->ActiveInHierarchy());
+    EXPECT_EQ(w.Find("offlineText")->GetComponent<engine::Text>()->text,
+              "无法连接服务器，排行榜暂时不能用");
+    EXPECT_FALSE(w.Find("rankListPanel")->ActiveInHierarchy());
+    w.Seconds(3);
+    EXPECT_FALSE(w.Find("offlineText")->ActiveInHierarchy());
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "scene/Toast.h"
+
+namespace Game {
+
+// On a greyed button: a tap says why it does nothing (the leaderboard while offline).
+class WhyDisabled : public engine::Component {
+public:
+    Toast* toast = nullptr;
+    std::string why;
+
+    void OnPointerUp() override;
+};
+
+}  // namespace Game
