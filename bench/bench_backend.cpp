@@ -7,10 +7,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 
 #include "Api.h"
 #include "ServerProcess.h"
+#include "backend/PgStore.h"
 #include "backend/Secrets.h"
 #include "backend/SqliteStore.h"
 
@@ -130,20 +132,14 @@ private:
     std::vector<double> ms_;
 };
 
-// Boards of ten thousand to a million players, timed as the client waits.
-void BoardSizes(benchmark::internal::Benchmark* b) {
-    b->ArgName("users")->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
-    b->Unit(benchmark::kMicrosecond)->UseRealTime();
-}
-
 // A player's own entry on the board: what the leaderboard list asks for the last row.
-void BM_OwnRank(benchmark::State& state) {
-    Board& board = BoardOf(state.range(0));
-    auto client = board.server.Client();
+void OwnRanks(benchmark::State& state, ServerProcess& server,
+              const std::vector<std::string>& tokens) {
+    auto client = server.Client();
     std::mt19937 random(1);
     Latencies latencies;
     for (auto _ : state) {
-        const std::string& token = board.tokens[random() % board.tokens.size()];
+        const std::string& token = tokens[random() % tokens.size()];
         const auto start = std::chrono::steady_clock::now();
         const ApiAnswer a =
             backendtest::Call(*client, "GET",
@@ -157,18 +153,12 @@ void BM_OwnRank(benchmark::State& state) {
         }
     }
     latencies.Report(state);
-    state.counters["server_heap_bytes_per_user"] =
-        static_cast<double>(Resident(board.server.Pid()) - Resident(BoardOf(0).server.Pid())) /
-        static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_OwnRank)->Apply(BoardSizes);
 
 // A page of the top of the board with the players' names, as the leaderboard list shows it,
 // from anywhere on the board.
-void BM_Top100(benchmark::State& state) {
-    const int64_t users = state.range(0);
-    Board& board = BoardOf(users);
-    auto client = board.server.Client();
+void TopPages(benchmark::State& state, ServerProcess& server, int64_t users) {
+    auto client = server.Client();
     std::mt19937_64 random(2);
     Latencies latencies;
     for (auto _ : state) {
@@ -187,16 +177,15 @@ void BM_Top100(benchmark::State& state) {
     }
     latencies.Report(state);
 }
-BENCHMARK(BM_Top100)->Apply(BoardSizes);
 
-// Players finishing runs at once: each of 64 clients sends a better score than its last, and
-// each answer comes only once the score is durable.
-void BM_DurableScoreWrites(benchmark::State& state) {
-    static Board board(kWriters);
+// Players finishing runs at once: each of 64 clients sends a better score than its last, to
+// the servers in turn, and each answer comes only once the score is durable.
+void ScoreWrites(benchmark::State& state, const std::vector<ServerProcess*>& servers,
+                 const std::vector<std::string>& tokens) {
     static std::array<std::atomic<int64_t>, kWriters> lastValue{};
     const auto thread = static_cast<size_t>(state.thread_index());
-    auto client = board.server.Client();
-    const backendtest::TestUser user{"", "", "", board.tokens[thread]};
+    auto client = servers[thread % servers.size()]->Client();
+    const backendtest::TestUser user{"", "", "", tokens[thread]};
     for (auto _ : state) {
         const int64_t value = ++lastValue[thread] + 1'000'000;
         const ApiAnswer a = backendtest::Submit(*client, user, static_cast<double>(value));
@@ -207,6 +196,114 @@ void BM_DurableScoreWrites(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// Boards of ten thousand to a million players, timed as the client waits.
+void BoardSizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("users")->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+    b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+void BM_OwnRank(benchmark::State& state) {
+    Board& board = BoardOf(state.range(0));
+    OwnRanks(state, board.server, board.tokens);
+    state.counters["server_heap_bytes_per_user"] =
+        static_cast<double>(Resident(board.server.Pid()) - Resident(BoardOf(0).server.Pid())) /
+        static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_OwnRank)->Apply(BoardSizes);
+
+void BM_Top100(benchmark::State& state) {
+    Board& board = BoardOf(state.range(0));
+    TopPages(state, board.server, state.range(0));
+}
+BENCHMARK(BM_Top100)->Apply(BoardSizes);
+
+void BM_DurableScoreWrites(benchmark::State& state) {
+    static Board board(kWriters);
+    ScoreWrites(state, {&board.server}, board.tokens);
+}
 BENCHMARK(BM_DurableScoreWrites)->Threads(kWriters)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same on PostgreSQL and Redis: `users` players written straight into PostgreSQL, and
+// `processes` servers, the first of which fills Redis from the records as it starts.
+struct ClusterBoard {
+    ClusterBoard(int64_t users, int processes) {
+        const std::vector<std::string> args = services.ServerArgs();
+        const std::string url = args[1];
+        { backend::PgStore schema(url); }
+        pqxx::connection db(url);
+        pqxx::work tx(db);
+        tx.exec(
+            "INSERT INTO users SELECT g, 'bench' || g, 'player' || g, 'player' || g, 'x', 0 "
+            "FROM generate_series(1, " +
+            std::to_string(users) + ") g");
+        tx.exec("SELECT setval('users_id_seq', " + std::to_string(users) + ")");
+        tx.exec(
+            "INSERT INTO statistics SELECT 'world_allTime', g, floor(random() * 200000), g, 0 "
+            "FROM generate_series(1, " +
+            std::to_string(users) + ") g");
+        db.prepare("session", "INSERT INTO sessions VALUES ($1, $2, 0)");
+        for (int64_t id = 1; id <= std::min<int64_t>(users, kSessions); ++id) {
+            tokens.push_back(backend::RandomHex(32));
+            tx.exec_prepared("session", backend::Sha256Hex(tokens.back()), id);
+        }
+        tx.commit();
+        std::vector<std::string> serverArgs = kNoWriteLimits;
+        serverArgs.insert(serverArgs.end(), args.begin(), args.end());
+        for (int i = 0; i < processes; ++i) {
+            dirs.push_back(std::make_unique<TempDir>());
+            servers.push_back(std::make_unique<ServerProcess>(DUNGEON_BACKEND_BINARY,
+                                                              dirs.back()->Path(), serverArgs));
+        }
+    }
+    std::vector<ServerProcess*> Servers() const {
+        std::vector<ServerProcess*> out;
+        for (const auto& s : servers) out.push_back(s.get());
+        return out;
+    }
+
+    backendtest::ClusterServices services;
+    std::vector<std::string> tokens;
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+};
+
+constexpr int64_t kClusterUsers = 1'000'000;
+
+ClusterBoard& ReadCluster() {
+    static ClusterBoard board(kClusterUsers, 1);
+    return board;
+}
+
+void BM_ClusterOwnRank(benchmark::State& state) {
+    OwnRanks(state, *ReadCluster().servers[0], ReadCluster().tokens);
+}
+BENCHMARK(BM_ClusterOwnRank)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ClusterTop100(benchmark::State& state) {
+    TopPages(state, *ReadCluster().servers[0], kClusterUsers);
+}
+BENCHMARK(BM_ClusterTop100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ClusterDurableScoreWrites(benchmark::State& state) {
+    static std::map<int64_t, std::unique_ptr<ClusterBoard>> boards;
+    static std::mutex mutex;
+    ClusterBoard* board = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        auto& b = boards[state.range(0)];
+        if (!b) b = std::make_unique<ClusterBoard>(kWriters, static_cast<int>(state.range(0)));
+        board = b.get();
+    }
+    ScoreWrites(state, board->Servers(), board->tokens);
+}
+BENCHMARK(BM_ClusterDurableScoreWrites)
+    ->ArgName("processes")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Threads(kWriters)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

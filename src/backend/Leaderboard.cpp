@@ -19,10 +19,12 @@ Leaderboard::Leaderboard(Store& store, RankIndex& index)
 
 void Leaderboard::Fill() {
     int64_t last = 0;
+    std::vector<ScoreWrite> entries;
     store_.ForEachScore(kName, [&](const ScoreWrite& w) {
-        index_.Offer(w.userId, w.value, w.seq);
+        entries.push_back(w);
         last = std::max(last, w.seq);
     });
+    index_.OfferAll(entries);
     for (int64_t seen = lastSeq_; seen < last && !lastSeq_.compare_exchange_weak(seen, last);) {
     }
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "backend/Store.h"
+
 namespace backend {
 
 struct RankedEntry {
@@ -23,6 +25,10 @@ public:
     // Keeps the user's better entry: the offered one replaces the current only when its value
     // is higher, or equal and reached earlier.
     virtual void Offer(int64_t userId, double value, int64_t seq) = 0;
+    // Offers many entries at once (filling the index from the store).
+    virtual void OfferAll(const std::vector<ScoreWrite>& entries) {
+        for (const ScoreWrite& e : entries) Offer(e.userId, e.value, e.seq);
+    }
     virtual std::optional<RankedEntry> Find(int64_t userId) const = 0;
     // Up to `count` entries from rank `first` on.
     virtual std::vector<RankedEntry> Range(int64_t first, int64_t count) const = 0;

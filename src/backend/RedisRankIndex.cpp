@@ -1,6 +1,8 @@
 #include "backend/RedisRankIndex.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <regex>
 
 #include "backend/Store.h"
@@ -11,6 +13,8 @@ namespace {
 constexpr int kMaxConnections = 16;
 constexpr timeval kTimeout{2, 0};
 constexpr int kSeqDigits = 20;
+// Offers sent before their answers are read, when filling the index.
+constexpr size_t kBatch = 1000;
 
 // Keeps the user's better entry in one step, however many servers offer at once.
 constexpr char kOffer[] = R"(
@@ -112,6 +116,42 @@ RankedEntry RedisRankIndex::Entry(const std::string& member, const std::string& 
 void RedisRankIndex::Offer(int64_t userId, double value, int64_t seq) {
     Command({"EVAL", kOffer, "2", set_, members_, std::to_string(userId), Score(value),
              Member(seq, userId)});
+}
+
+void RedisRankIndex::OfferAll(const std::vector<ScoreWrite>& entries) {
+    const std::string sha = Text(Command({"SCRIPT", "LOAD", kOffer}).get());
+    ConnectionPool<Connection>::Lease c(pool_);
+    for (size_t first = 0; first < entries.size(); first += kBatch) {
+        const size_t last = std::min(entries.size(), first + kBatch);
+        for (size_t i = first; i < last; ++i) {
+            const ScoreWrite& e = entries[i];
+            const std::string args[] = {"EVALSHA",
+                                        sha,
+                                        "2",
+                                        set_,
+                                        members_,
+                                        std::to_string(e.userId),
+                                        Score(e.value),
+                                        Member(e.seq, e.userId)};
+            const char* argv[std::size(args)];
+            size_t lengths[std::size(args)];
+            for (size_t k = 0; k < std::size(args); ++k) {
+                argv[k] = args[k].data();
+                lengths[k] = args[k].size();
+            }
+            redisAppendCommandArgv(c->context, static_cast<int>(std::size(args)), argv, lengths);
+        }
+        for (size_t i = first; i < last; ++i) {
+            void* raw = nullptr;
+            if (redisGetReply(c->context, &raw) != REDIS_OK) {
+                const std::string why = c->context->errstr;
+                c.Discard();
+                throw StoreFailure("redis: " + why);
+            }
+            const Reply reply(static_cast<redisReply*>(raw));
+            if (reply->type == REDIS_REPLY_ERROR) throw StoreFailure("redis: " + Text(reply.get()));
+        }
+    }
 }
 
 std::optional<RankedEntry> RedisRankIndex::Find(int64_t userId) const {
