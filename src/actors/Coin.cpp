@@ -20,13 +20,7 @@ constexpr float kMagnetSeconds = 0.4f;
 }  // namespace
 
 void Coin::Awake() {
-    NotificationCenter::Get().AddEventListener(
-        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Coin::MoveKeyDown));
-}
-
-void Coin::OnDestroy() {
-    NotificationCenter::Get().RemoveEventListener(
-        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Coin::MoveKeyDown));
+    subscriptions_.Add(Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Coin::MoveKeyDown));
 }
 
 void Coin::SetPos(int i, int j, bool isSeen) {

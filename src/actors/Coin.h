@@ -14,7 +14,6 @@ public:
     bool beCollect = false;
 
     void Awake() override;
-    void OnDestroy() override;
 
     void SetPos(int i, int j, bool seen);
     void SetPosDrop(int i, int j, int dropI, int dropJ);
@@ -29,6 +28,7 @@ public:
 private:
     // The coin reaches the purse: its sound and closing animation, then it goes.
     void Vanish();
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

@@ -46,8 +46,8 @@ bool CapsAtNine(EnemyType t) {
 }  // namespace
 
 void Enemy::Awake() {
-    NotificationCenter::Get().AddEventListener(
-        ENotificationMsgType::EPlayerMove, NotificationDelegate::Bind(this, &Enemy::MoveKeyDown));
+    subscriptions_.Add(ENotificationMsgType::EPlayerMove,
+                       NotificationDelegate::Bind(this, &Enemy::MoveKeyDown));
     if (engine::Node* visual = Visual()) {
         spriteRenderer = visual->GetComponent<engine::SpriteRenderer>();
         ani = visual->GetComponent<AnimatorChoose>();
@@ -56,11 +56,6 @@ void Enemy::Awake() {
 
 void Enemy::Start() {
     PlaceUnderObjectRoot();
-}
-
-void Enemy::OnDestroy() {
-    NotificationCenter::Get().RemoveEventListener(
-        ENotificationMsgType::EPlayerMove, NotificationDelegate::Bind(this, &Enemy::MoveKeyDown));
 }
 
 void Enemy::SetPos(int i, int j, int hpValue, EnemyType kind, int shieldValue) {

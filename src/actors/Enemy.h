@@ -36,7 +36,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void SetPos(int i, int j, int hp, Config::EnemyType type, int shield);
     void SetPosSnake(int i, int j, int hp, Config::EnemyType type, Enemy* next);
@@ -74,6 +73,7 @@ private:
     void SnakeHeadTurn();
     void SnakeBodyTurn();
     std::string NumberState(const char* prefix) const;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

@@ -14,13 +14,7 @@ using Key = ENotificationMsgType;
 }  // namespace
 
 void Item::Awake() {
-    NotificationCenter::Get().AddEventListener(
-        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Item::MoveKeyDown));
-}
-
-void Item::OnDestroy() {
-    NotificationCenter::Get().RemoveEventListener(
-        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Item::MoveKeyDown));
+    subscriptions_.Add(Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Item::MoveKeyDown));
 }
 
 void Item::SetPos(int i, int j, Config::ItemType kind, bool isSeen) {

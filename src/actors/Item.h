@@ -16,7 +16,6 @@ public:
     bool beCollect = false;
 
     void Awake() override;
-    void OnDestroy() override;
 
     void SetPos(int i, int j, Config::ItemType type, bool seen);
     void MoveKeyDown(const Notification& n);
@@ -24,6 +23,9 @@ public:
     void UpdateBeCollect();
     void Collect(bool playAudio);
     std::optional<SaveMapObjData> SaveEntry() const override;
+
+private:
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

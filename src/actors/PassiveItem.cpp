@@ -21,14 +21,11 @@ const std::map<std::pair<std::type_index, std::string>, StepHook>& StepHooks() {
 }  // namespace
 
 PassiveItem::PassiveItem() : moveKeyDownFunc("MagnetCoin"), classType(typeid(*this)) {
-    NotificationCenter::Get().AddEventListener(
-        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &PassiveItem::MoveKeyDown));
+    subscriptions_.Add(Key::EMoveKeyDown,
+                       NotificationDelegate::Bind(this, &PassiveItem::MoveKeyDown));
 }
 
-PassiveItem::~PassiveItem() {
-    NotificationCenter::Get().RemoveEventListener(
-        Key::EMoveKeyDown, NotificationDelegate::Bind(this, &PassiveItem::MoveKeyDown));
-}
+PassiveItem::~PassiveItem() = default;
 
 void PassiveItem::MoveKeyDown(const Notification& /*n*/) {
     // Passive items are dormant: the hook is found but not run, so the magnet keeps working

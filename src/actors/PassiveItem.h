@@ -21,6 +21,9 @@ public:
 
     void MoveKeyDown(const Notification& n);
     void MagnetCoin() {}
+
+private:
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

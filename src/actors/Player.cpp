@@ -35,13 +35,12 @@ std::string ItemName(Config::ItemType type) {
 
 void Player::Awake() {
     playerIns = this;
-    auto& bus = NotificationCenter::Get();
-    bus.AddEventListener(Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Player::MoveKeyDown));
-    bus.AddEventListener(Key::EAttackKeyDown,
-                         NotificationDelegate::Bind(this, &Player::AttackKeyDown));
-    bus.AddEventListener(Key::EADReward, NotificationDelegate::Bind(this, &Player::ADReward));
-    bus.AddEventListener(Key::EADRewardReborn,
-                         NotificationDelegate::Bind(this, &Player::ADRewardReborn));
+    subscriptions_.Add(Key::EMoveKeyDown, NotificationDelegate::Bind(this, &Player::MoveKeyDown));
+    subscriptions_.Add(Key::EAttackKeyDown,
+                       NotificationDelegate::Bind(this, &Player::AttackKeyDown));
+    subscriptions_.Add(Key::EADReward, NotificationDelegate::Bind(this, &Player::ADReward));
+    subscriptions_.Add(Key::EADRewardReborn,
+                       NotificationDelegate::Bind(this, &Player::ADRewardReborn));
 }
 
 void Player::Start() {
@@ -61,14 +60,6 @@ void Player::Update() {
 }
 
 void Player::OnDestroy() {
-    auto& bus = NotificationCenter::Get();
-    bus.RemoveEventListener(Key::EMoveKeyDown,
-                            NotificationDelegate::Bind(this, &Player::MoveKeyDown));
-    bus.RemoveEventListener(Key::EAttackKeyDown,
-                            NotificationDelegate::Bind(this, &Player::AttackKeyDown));
-    bus.RemoveEventListener(Key::EADReward, NotificationDelegate::Bind(this, &Player::ADReward));
-    bus.RemoveEventListener(Key::EADRewardReborn,
-                            NotificationDelegate::Bind(this, &Player::ADRewardReborn));
     if (playerIns == this) playerIns = nullptr;
 }
 

@@ -82,6 +82,7 @@ private:
     bool IsTrapped() const;
     void PlayFromStart(const std::string& state);
     void SwitchAni(const std::string& state);
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

@@ -25,18 +25,13 @@ void PlayAudio(const std::string& path) {
 }  // namespace
 
 void Shop::Awake() {
-    NotificationCenter::Get().AddEventListener(
-        ENotificationMsgType::EMoveKeyDown, NotificationDelegate::Bind(this, &Shop::MoveKeyDown));
+    subscriptions_.Add(ENotificationMsgType::EMoveKeyDown,
+                       NotificationDelegate::Bind(this, &Shop::MoveKeyDown));
 }
 
 void Shop::Start() {
     StartRoutine(UpdateSeen(true));
     PlaceUnderObjectRoot();
-}
-
-void Shop::OnDestroy() {
-    NotificationCenter::Get().RemoveEventListener(
-        ENotificationMsgType::EMoveKeyDown, NotificationDelegate::Bind(this, &Shop::MoveKeyDown));
 }
 
 void Shop::SetPos(int i, int j, ShopType st) {

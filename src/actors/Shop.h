@@ -25,7 +25,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void SetPos(int i, int j, Config::ShopType st);
     void SetPos(int i, int j, Config::ShopType st, int hp, bool seen);
@@ -40,6 +39,7 @@ private:
     void FindParts();
     void ApplyUpgrade();
     void ShowPrice();
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

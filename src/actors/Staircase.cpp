@@ -12,25 +12,15 @@ using Key = ENotificationMsgType;
 }  // namespace
 
 void Staircase::Awake() {
-    auto& bus = NotificationCenter::Get();
-    bus.AddEventListener(Key::EMoveKeyDown,
-                         NotificationDelegate::Bind(this, &Staircase::MoveKeyDown));
-    bus.AddEventListener(Key::EADReward, NotificationDelegate::Bind(this, &Staircase::ADReward));
-    bus.AddEventListener(Key::EADRewardReborn,
-                         NotificationDelegate::Bind(this, &Staircase::ADReward));
+    subscriptions_.Add(Key::EMoveKeyDown,
+                       NotificationDelegate::Bind(this, &Staircase::MoveKeyDown));
+    subscriptions_.Add(Key::EADReward, NotificationDelegate::Bind(this, &Staircase::ADReward));
+    subscriptions_.Add(Key::EADRewardReborn,
+                       NotificationDelegate::Bind(this, &Staircase::ADReward));
 }
 
 void Staircase::Start() {
     PlaceUnderObjectRoot();
-}
-
-void Staircase::OnDestroy() {
-    auto& bus = NotificationCenter::Get();
-    bus.RemoveEventListener(Key::EMoveKeyDown,
-                            NotificationDelegate::Bind(this, &Staircase::MoveKeyDown));
-    bus.RemoveEventListener(Key::EADReward, NotificationDelegate::Bind(this, &Staircase::ADReward));
-    bus.RemoveEventListener(Key::EADRewardReborn,
-                            NotificationDelegate::Bind(this, &Staircase::ADReward));
 }
 
 void Staircase::SetPos(int i, int j, bool isSeen) {

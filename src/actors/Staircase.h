@@ -12,7 +12,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void SetPos(int i, int j, bool seen);
     void MoveKeyDown(const Notification& n);
@@ -21,6 +20,9 @@ public:
     void ADReward(const Notification& n);
     std::optional<SaveMapObjData> SaveEntry() const override;
     bool IsKnownStaircase() const override { return seen; }
+
+private:
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

@@ -15,24 +15,13 @@ constexpr float kShakeDelay = 0.32f;
 // At 90 frames per second or fewer the camera sits on the target every frame.
 constexpr float kFollowRate = 90.0f;
 
-NotificationCenter& Bus() {
-    return NotificationCenter::Get();
-}
-
 }  // namespace
 
 void GameCameraManager::Awake() {
-    Bus().AddEventListener(ENotificationMsgType::ECameraTarget,
-                           NotificationDelegate::Bind(this, &GameCameraManager::CameraTarget));
-    Bus().AddEventListener(ENotificationMsgType::ECameraShake,
-                           NotificationDelegate::Bind(this, &GameCameraManager::CameraShake));
-}
-
-void GameCameraManager::OnDestroy() {
-    Bus().RemoveEventListener(ENotificationMsgType::ECameraTarget,
-                              NotificationDelegate::Bind(this, &GameCameraManager::CameraTarget));
-    Bus().RemoveEventListener(ENotificationMsgType::ECameraShake,
-                              NotificationDelegate::Bind(this, &GameCameraManager::CameraShake));
+    subscriptions_.Add(ENotificationMsgType::ECameraTarget,
+                       NotificationDelegate::Bind(this, &GameCameraManager::CameraTarget));
+    subscriptions_.Add(ENotificationMsgType::ECameraShake,
+                       NotificationDelegate::Bind(this, &GameCameraManager::CameraShake));
 }
 
 void GameCameraManager::Start() {

@@ -21,13 +21,13 @@ public:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
     void CameraTarget(const Notification& n);
     void CameraShake(const Notification& n);
 
 private:
     engine::Routine ShakeAfterDelay();
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

@@ -34,17 +34,13 @@ platform::DateTime Now() {
 }  // namespace
 
 void GameMain::Awake() {
-    Bus().AddEventListener(ENotificationMsgType::EADReward,
-                           NotificationDelegate::Bind(this, &GameMain::ADReward));
-    Bus().AddEventListener(ENotificationMsgType::EADRewardReborn,
-                           NotificationDelegate::Bind(this, &GameMain::ADRewardReborn));
+    subscriptions_.Add(ENotificationMsgType::EADReward,
+                       NotificationDelegate::Bind(this, &GameMain::ADReward));
+    subscriptions_.Add(ENotificationMsgType::EADRewardReborn,
+                       NotificationDelegate::Bind(this, &GameMain::ADRewardReborn));
 }
 
 void GameMain::OnDestroy() {
-    Bus().RemoveEventListener(ENotificationMsgType::EADReward,
-                              NotificationDelegate::Bind(this, &GameMain::ADReward));
-    Bus().RemoveEventListener(ENotificationMsgType::EADRewardReborn,
-                              NotificationDelegate::Bind(this, &GameMain::ADRewardReborn));
     // Nothing may reach a run controller that is gone, least of all the next scene's objects.
     if (gameMainIns == this) gameMainIns = nullptr;
 }

@@ -145,6 +145,7 @@ private:
     void GoOffline();
     static void Show(engine::Node* node, bool shown);
     static void SetLabel(engine::Text* label, const std::string& text);
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

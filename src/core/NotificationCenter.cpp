@@ -79,6 +79,16 @@ void NotificationCenter::RemoveEventListener(Key key, const NotificationDelegate
     if (entry->second->RemoveLast(listener, clock_) && entry->second->Empty()) Drop(entry);
 }
 
+Subscriptions::~Subscriptions() {
+    NotificationCenter& bus = NotificationCenter::Get();
+    for (const auto& [key, listener] : entries_) bus.RemoveEventListener(key, listener);
+}
+
+void Subscriptions::Add(ENotificationMsgType key, NotificationDelegate listener) {
+    NotificationCenter::Get().AddEventListener(key, listener);
+    entries_.emplace_back(key, listener);
+}
+
 void NotificationCenter::RemoveEventListener(Key key) {
     const auto entry = eventListeners.find(MapKey(key));
     if (entry != eventListeners.end()) Drop(entry);

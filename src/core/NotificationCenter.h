@@ -234,4 +234,20 @@ private:
     int posting_ = 0;         // posts under way, nested ones included
 };
 
+// The listeners one owner subscribed, unsubscribed together when this goes. A component keeps
+// one as its member, so the subscriptions end with it, when the scene lets it go at the end of
+// the frame.
+class Subscriptions {
+public:
+    Subscriptions() = default;
+    ~Subscriptions();
+    Subscriptions(const Subscriptions&) = delete;
+    Subscriptions& operator=(const Subscriptions&) = delete;
+
+    void Add(ENotificationMsgType key, NotificationDelegate listener);
+
+private:
+    std::vector<std::pair<ENotificationMsgType, NotificationDelegate>> entries_;
+};
+
 }  // namespace Game

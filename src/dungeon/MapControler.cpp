@@ -19,10 +19,6 @@ engine::Node* MapControler::objectRoot = nullptr;
 
 namespace {
 
-NotificationDelegate MoveListener(MapControler* map) {
-    return NotificationDelegate::Bind(map, &MapControler::MoveKeyDown);
-}
-
 // A seeded run must give the same floors every time; otherwise the moment of launch decides.
 engine::Rng MapRandom() {
     const Services& services = Services::Current();
@@ -34,8 +30,8 @@ engine::Rng MapRandom() {
 
 void MapControler::Awake() {
     // Subscribed before any enemy exists, so the field is fresh when the enemies read it.
-    NotificationCenter::Get().AddEventListener(ENotificationMsgType::EPlayerMove,
-                                               MoveListener(this));
+    subscriptions_.Add(ENotificationMsgType::EPlayerMove,
+                       NotificationDelegate::Bind(this, &MapControler::MoveKeyDown));
 }
 
 void MapControler::Start() {
@@ -47,8 +43,6 @@ void MapControler::Start() {
 }
 
 void MapControler::OnDestroy() {
-    NotificationCenter::Get().RemoveEventListener(ENotificationMsgType::EPlayerMove,
-                                                  MoveListener(this));
     if (mapIns == this) {
         mapIns = nullptr;
         objectRoot = nullptr;

@@ -196,6 +196,7 @@ private:
     int32_t Cell(const std::vector<int32_t>& grid, int i, int j) const {
         return grid[static_cast<size_t>(i * MAX_J + j)];
     }
+    Subscriptions subscriptions_;
 };
 
 template <class T>

@@ -9,15 +9,8 @@
 namespace Game {
 
 void GuidManager::Awake() {
-    NotificationCenter::Get().AddEventListener(ENotificationMsgType::EGuidShow, Listener());
-}
-
-void GuidManager::OnDestroy() {
-    NotificationCenter::Get().RemoveEventListener(ENotificationMsgType::EGuidShow, Listener());
-}
-
-NotificationDelegate GuidManager::Listener() {
-    return NotificationDelegate::Bind(this, &GuidManager::GuidShow);
+    subscriptions_.Add(ENotificationMsgType::EGuidShow,
+                       NotificationDelegate::Bind(this, &GuidManager::GuidShow));
 }
 
 // Requests are not queued while a tip is up: every trigger asks again the next time it

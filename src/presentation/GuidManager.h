@@ -25,14 +25,13 @@ public:
     bool isShow = false;
 
     void Awake() override;
-    void OnDestroy() override;
 
     void GuidShow(const Notification& n);
     // The close button's action; the button hides the panel itself.
     void SaveCurGuid();
 
 private:
-    NotificationDelegate Listener();
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

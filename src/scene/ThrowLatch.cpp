@@ -7,22 +7,9 @@
 #include "platform/engine/Scene.h"
 
 namespace Game {
-namespace {
-
-NotificationDelegate Listener(ThrowLatch* latch, void (ThrowLatch::*f)(const Notification&)) {
-    return NotificationDelegate::Bind(latch, f);
-}
-
-}  // namespace
-
 void ThrowLatch::Awake() {
-    NotificationCenter::Get().AddEventListener(ENotificationMsgType::EAttackKeyDown,
-                                               Listener(this, &ThrowLatch::Thrown));
-}
-
-void ThrowLatch::OnDestroy() {
-    NotificationCenter::Get().RemoveEventListener(ENotificationMsgType::EAttackKeyDown,
-                                                  Listener(this, &ThrowLatch::Thrown));
+    subscriptions_.Add(ENotificationMsgType::EAttackKeyDown,
+                       NotificationDelegate::Bind(this, &ThrowLatch::Thrown));
 }
 
 void ThrowLatch::OnPointerDown() {

@@ -16,7 +16,6 @@ public:
     engine::Color raised, pressed;
 
     void Awake() override;
-    void OnDestroy() override;
     void OnPointerDown() override;
     void OnPointerUp() override;
     void LateUpdate() override;
@@ -30,6 +29,7 @@ private:
     bool wasLatched_ = false;
     bool threwMeanwhile_ = false;
     double downAt_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace Game

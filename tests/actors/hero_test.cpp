@@ -11,6 +11,7 @@
 #include "core/GameMain.h"
 #include "core/Util.h"
 #include "dungeon/MapControler.h"
+#include "support/BusProbe.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using Game::Config;
 using Game::Util;
 using Dir = Config::Dir;
 using Key = Game::ENotificationMsgType;
-using testing_support::BusTap;
+using testing_support::BusProbe;
 using testing_support::TestWorld;
 
 constexpr float kDt = testing_support::SceneRunner::kDefaultDt;
@@ -429,7 +430,7 @@ TEST_P(HeroHitTest, OnlyAPurseThatWouldGoBelowZeroKills) {
     const HitCase& c = GetParam();
     Hero().hp = c.hp;
     w.Game().adRebornTimes = c.rebornLeft;
-    BusTap shakes(Key::ECameraShake);
+    BusProbe shakes(w.scene, Key::ECameraShake);
 
     Hero().LoseCoin(c.atk);
 

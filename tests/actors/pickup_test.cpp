@@ -15,6 +15,7 @@
 #include "actors/Player.h"
 #include "core/Util.h"
 #include "dungeon/MapControler.h"
+#include "support/BusProbe.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using Game::Util;
 using Dir = Config::Dir;
 using RT = Config::RoomType;
 using Key = Game::ENotificationMsgType;
-using testing_support::BusTap;
+using testing_support::BusProbe;
 
 using PickupTest = testing_support::ActorTest;
 
@@ -89,7 +90,7 @@ TEST_P(CoinLightTest, OnlyTheLitAreaRevealsAndPulls) {
     if (magnet) Hero().GetItem(Config::ItemType::Magnet);
     const int i = 11 + at.di, j = 11 + at.dj;
     Game::Coin* coin = w.CoinAt(i, j);
-    BusTap tips(Key::EGuidShow);
+    BusProbe tips(w.scene, Key::EGuidShow);
 
     w.Step(Dir::L);
 
@@ -170,7 +171,7 @@ TEST_F(PickupTest, CoinEatenEarlierInTheStepIgnoresTheRestOfIt) {
                  "#.H..ce#",  //
                  "########"},
                 10, 10);
-    BusTap tips(Key::EGuidShow);
+    BusProbe tips(w.scene, Key::EGuidShow);
 
     w.Step(Dir::R);
 

@@ -8,6 +8,7 @@
 #include "core/GameMain.h"
 #include "core/Util.h"
 #include "dungeon/MapControler.h"
+#include "support/BusProbe.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using Game::Util;
 using Dir = Config::Dir;
 using RT = Config::RoomType;
 using Key = Game::ENotificationMsgType;
-using testing_support::BusTap;
+using testing_support::BusProbe;
 
 using StaircaseTest = testing_support::ActorTest;
 
@@ -29,7 +30,7 @@ TEST_F(StaircaseTest, SteppingOntoAnUnseenStaircaseRevealsItAndGoesDown) {
                 10, 10);
     engine::Ref<Game::Staircase> stair(w.StairAt(12, 11));
     ASSERT_FALSE(stair->seen);
-    BusTap tips(Key::EGuidShow);
+    BusProbe tips(w.scene, Key::EGuidShow);
 
     w.Step(Dir::R);
 

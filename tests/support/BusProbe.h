@@ -17,15 +17,20 @@ public:
         double time;
     };
 
-    BusProbe(const engine::Scene& scene, Game::ENotificationMsgType key)
-        : scene_(scene), key_(key) {
-        Game::NotificationCenter::Get().AddEventListener(key_, Delegate());
+    BusProbe(const engine::Scene& scene, Game::ENotificationMsgType key) : scene_(scene) {
+        subscription_.Add(key, Game::NotificationDelegate::Bind(this, &BusProbe::On));
     }
-    ~BusProbe() { Game::NotificationCenter::Get().RemoveEventListener(key_, Delegate()); }
-    BusProbe(const BusProbe&) = delete;
-    BusProbe& operator=(const BusProbe&) = delete;
 
     int Count() const { return static_cast<int>(posts.size()); }
+    // How many posts carried a tip with this index.
+    int TipCount(Game::Config::HELP_TYPE tip) const {
+        int n = 0;
+        for (const Post& p : posts) {
+            const auto* help = dynamic_cast<const Game::EventArgsHelpIndex*>(p.param.get());
+            if (help && help->index == static_cast<int32_t>(tip)) ++n;
+        }
+        return n;
+    }
 
     // The directions of the posts of a step key, in order.
     std::vector<Game::Config::Dir> Dirs() const {
@@ -44,13 +49,10 @@ public:
     std::vector<Post> posts;
 
 private:
-    Game::NotificationDelegate Delegate() {
-        return Game::NotificationDelegate::Bind(this, &BusProbe::On);
-    }
     void On(const Game::Notification& n) { posts.push_back({n.param, scene_.GetTime().time}); }
 
     const engine::Scene& scene_;
-    Game::ENotificationMsgType key_;
+    Game::Subscriptions subscription_;
 };
 
 }  // namespace testing_support
