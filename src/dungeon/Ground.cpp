@@ -51,6 +51,12 @@ void Ground::Start() {
 
 void Ground::OnDestroy() {
     if (light_) light_->Remove(*this);
+    ReportChange();
+}
+
+void Ground::ReportChange() const {
+    if (MapControler* map = MapControler::GetMapControler())
+        map->changedTiles.Assign(MapControler::Key(I, J), true);
 }
 
 void Ground::SetPos(int i, int j, int revealWait) {
@@ -96,9 +102,11 @@ engine::Routine Ground::LightSeen(bool /*imd*/, int revealWait) {
 }
 
 void Ground::Show(int index) {
+    // What the tile knows never changes without its look: a changed look reports both.
     if (index == look_) return;
     look_ = index;
     if (renderer_) renderer_->sprite = splist[static_cast<size_t>(index)];
+    ReportChange();
 }
 
 }  // namespace Game

@@ -42,6 +42,8 @@ public:
 private:
     friend class GroundLight;
     void Show(int index);
+    // Tells the map that the tile's cell changed: it came, left, or changed its look.
+    void ReportChange() const;
     int look_ = 3;
     engine::SpriteRenderer* renderer_ = nullptr;
     GroundLight* light_ = nullptr;  // where the tile is signed in for the move key

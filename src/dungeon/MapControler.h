@@ -45,6 +45,8 @@ public:
     std::vector<Ground*> groundList;
     CellTable<DungeonObjBase> objMap;
     CellTable<Ground> groundMap;
+    // The cells where a tile came, left or changed its look since the walls last followed.
+    CellBits changedTiles;
     GroundLight groundLight{*this};  // relights every tile after a move key or a grown light
     Config::Dir oldDir = Config::Dir::L;
     Config::Dir curDir = Config::Dir::L;

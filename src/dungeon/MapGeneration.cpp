@@ -208,6 +208,7 @@ Ground& MapControler::PlaceGround(int i, int j, int wait) {
     groundList.push_back(&tile);
     SetGroundMap(i, j, &tile);
     SetObjectMap(i, j, &tile);
+    changedTiles.Assign(Key(i, j), true);
     return tile;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
+#include "dungeon/CellTable.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -31,17 +31,19 @@ public:
 
     void LateUpdate() override;
 
-    // The walls a floor shows now, by cell key.
-    static std::unordered_map<int32_t, Wall> WallsOf(const MapControler& map);
+    // The wall cell (i, j) of the floor shows now, if any.
+    static std::optional<Wall> WallAt(const MapControler& map, int i, int j);
 
 private:
-    // A cheap fingerprint of what the hero knows of the floor: the walls are laid out again
-    // only when it changes.
-    static uint64_t Fingerprint(const MapControler& map);
-    void Lay(const MapControler& map);
+    // Draws the wall of the cell, or takes it away.
+    void Show(int32_t key, const std::optional<Wall>& wall);
 
-    uint64_t fingerprint_ = 0;
-    std::unordered_map<int32_t, engine::Ref<engine::Node>> shown_;
+    // The floor the walls follow (its number among the scene's floors), none at first.
+    std::optional<int64_t> floor_;
+    // Only the cells round the tiles the map reports changed are laid out again.
+    std::vector<engine::Ref<engine::Node>> shown_ =
+        std::vector<engine::Ref<engine::Node>>(CellBits::kCells);
+    CellBits drawn_;  // the cells whose wall is drawn
     std::vector<engine::Ref<engine::Node>> spare_;
 };
 

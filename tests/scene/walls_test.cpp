@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dungeon/Ground.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -32,6 +34,29 @@ std::vector<std::string> Drawn(const TestWorld& w, int i0, int j0, int width, in
         const bool lit = look.color.r > 0.9f;
         rows[static_cast<size_t>(j)][static_cast<size_t>(i)] =
             face ? (lit ? 'F' : 'f') : (lit ? 'T' : 't');
+    }
+    return rows;
+}
+
+// The walls of the whole grid as the rule gives them, drawn as Drawn draws them: the rock
+// round every tile the hero knows, a face where a known tile lies just below it, lit beside
+// a lit tile.
+std::vector<std::string> Expected(const Game::MapControler& map) {
+    const int n = Game::Config::MAX_I;
+    std::vector<std::string> rows(static_cast<size_t>(n), std::string(static_cast<size_t>(n), '.'));
+    for (const Game::Ground* g : map.groundList) {
+        if (g->seen == 0) continue;
+        const bool lit = g->Look() == 0 || g->Look() == 1;
+        for (int i = g->I - 1; i <= g->I + 1; ++i) {
+            for (int j = g->J - 1; j <= g->J + 1; ++j) {
+                if (!map.InGrid(i, j) || map.GetRoomType(i, j) != Game::Config::RoomType::Nothing)
+                    continue;
+                char& c = rows[static_cast<size_t>(j)][static_cast<size_t>(i)];
+                const bool face = c == 'F' || c == 'f' || (i == g->I && j == g->J - 1);
+                const bool wasLit = c == 'F' || c == 'T';
+                c = face ? (lit || wasLit ? 'F' : 'f') : (lit || wasLit ? 'T' : 't');
+            }
+        }
     }
     return rows;
 }
@@ -80,4 +105,37 @@ TEST(WallFaces, BorderTheKnownFloorAndFollowItWhenRockOpens) {
         "tttTTTTTTTt......",  //
     };
     EXPECT_EQ(Drawn(w, i0, j0 - 1, 17, 4), opened);
+}
+
+// On a generated floor the walls keep up with whatever changes it: in the frame after each
+// event the walls drawn are exactly those of the floor the hero knows now, nothing left over
+// from an earlier floor and nothing missing.
+TEST(WallFaces, MatchTheKnownFloorThroughWalksThrowsAndNewFloors) {
+    using Dir = Game::Config::Dir;
+    TestWorld w;
+    w.StartRun();
+    const auto walk = [](TestWorld& t) {
+        const Dir dirs[] = {Dir::R, Dir::D, Dir::L, Dir::U};
+        for (int n = 0; n < 12; ++n) {
+            if (n % 3 == 0) t.Throw(dirs[(n + 1) % 4]);
+            t.Step(dirs[n % 4]);
+            t.Seconds(0.3);
+        }
+    };
+    const struct {
+        const char* event;
+        std::function<void(TestWorld&)> act;
+    } events[] = {
+        {"a walk with coins thrown", walk},
+        {"the next floor", [](TestWorld& t) { t.Map().NextLevel(); }},
+        {"a walk there", walk},
+        {"a fresh run", [](TestWorld& t) { t.Map().FirstLevel(); }},
+        {"the run left", [](TestWorld& t) { t.Map().LeaveFloor(); }},
+    };
+    for (const auto& e : events) {
+        e.act(w);
+        w.Frame();
+        EXPECT_EQ(Drawn(w, 0, 0, Game::Config::MAX_I, Game::Config::MAX_J), Expected(w.Map()))
+            << e.event;
+    }
 }
