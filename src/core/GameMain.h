@@ -21,6 +21,7 @@ class Toggle;
 namespace Game {
 
 class Floors;
+class ScoreBoard;
 class Sfx;
 
 // The owner of a run: the start screen, starting, continuing, the next floor, the revive
@@ -56,9 +57,10 @@ public:
     engine::Node* loading = nullptr;
     engine::Animator* transition = nullptr;
     float transitionTime = 1.0f;
-    // The floors and the audio, handed over by the scene builder.
+    // The floors, the audio and the game service's board, handed over by the scene builder.
     Floors* floors = nullptr;
     Sfx* ac = nullptr;
+    ScoreBoard* deviceBoard = nullptr;
     float bgmVolume = 1.0f;
     float AudioVolume = 1.0f;
     bool Haptic = true;

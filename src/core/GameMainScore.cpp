@@ -4,8 +4,8 @@
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "core/PrefKeys.h"
+#include "core/ScoreBoard.h"
 #include "core/Services.h"
-#include "online/GameCenter.h"
 #include "platform/clock/TimeSpan.h"
 #include "platform/engine/Log.h"
 
@@ -58,7 +58,7 @@ void GameMain::HandOverScore(int32_t value) {
     const platform::TimeSpan elapsed = Services::Current().clock.Now() - startTime;
     if (value - beginScore <= kPlausibleGain || elapsed >= kPlausibleAfter) {
         ReportScore(value);
-        if (GameCenter* center = GameCenter::GetGameCenter()) center->ReportScore(value);
+        if (deviceBoard) deviceBoard->ReportScore(value);
         return;
     }
     // Nobody to name when no back-end user is signed in.

@@ -343,7 +343,7 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     Node& rig = scene.CreateNode("CameraRig");
     refs.camera = &rig.AddComponent<GameCameraManager>();
     auto& guid = scene.CreateNode("GuidManager").AddComponent<GuidManager>();
-    scene.CreateNode("GameCenter").AddComponent<GameCenter>();
+    refs.game->deviceBoard = &scene.CreateNode("GameCenter").AddComponent<GameCenter>();
     auto& ads = scene.CreateNode("AnyThingSDK").AddComponent<AnyThingSDK>(services);
 
     scene.CreateNode("ObjectRoot");
