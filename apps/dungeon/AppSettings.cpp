@@ -6,24 +6,15 @@
 
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
-#include "platform/storage/FileIo.h"
 #include "platform/storage/NumberText.h"
+#include "platform/storage/SettingsFile.h"
 #include "scene/KeyScript.h"
 
 namespace desktop {
 namespace {
 
-// Applies one value; returns what is wrong with it, or nothing.
-using Apply = std::function<std::string(AppSettings&, const std::string&)>;
-
-struct Option {
-    const char* flag;
-    const char* env;    // null: command line only
-    const char* key;    // in settings.json; null: not there
-    const char* value;  // what the flag takes, for the help; null: a switch
-    const char* help;
-    Apply apply;
-};
+using Option = platform::SettingOption<AppSettings>;
+using Apply = decltype(Option::apply);
 
 Apply Text(std::string Game::Settings::*field) {
     return [field](AppSettings& s, const std::string& v) {
@@ -203,27 +194,6 @@ std::optional<std::string> AsText(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-void ApplyFile(AppSettings& s, const std::string& path) {
-    const std::optional<std::string> text = platform::ReadFileText(path);
-    if (!text) return;
-    const nlohmann::json file = nlohmann::json::parse(*text, nullptr, false);
-    if (!file.is_object()) {
-        engine::Log::Write("settings file damaged, ignored: " + path);
-        return;
-    }
-    for (const auto& [key, value] : file.items()) {
-        const Option* option = nullptr;
-        for (const Option& o : Options())
-            if (o.key && key == o.key) option = &o;
-        const std::optional<std::string> v = AsText(value);
-        const std::string problem = !option ? "unknown setting"
-                                    : !v    ? "not a value"
-                                            : option->apply(s, *v);
-        if (!problem.empty())
-            engine::Log::Write("settings file: " + engine::Log::Printable(key + ": " + problem));
-    }
-}
-
 void ApplyEnv(AppSettings& s, const EnvLookup& env) {
     for (const Option& o : Options()) {
         if (!o.env || std::string(o.env) == "DUNGEON_DATA_DIR") continue;
@@ -271,7 +241,9 @@ SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLook
     if (out.help) return out;
     AppSettings& s = out.settings;
     s.game.dataFolder = platform::ResolveDataFolder(DataFolderSetting(args, env));
-    ApplyFile(s, s.game.dataFolder + "/settings.json");
+    platform::ApplySettingsFile(
+        s, Options(), s.game.dataFolder + "/settings.json", AsText,
+        [](const std::string& line) { engine::Log::Write(engine::Log::Printable(line)); });
     ApplyEnv(s, env);
     out.error = ApplyFlags(s, args);
     s.game.dataFolder = platform::ResolveDataFolder(s.game.dataFolder, &s.dataFolderProblem);

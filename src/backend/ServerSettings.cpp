@@ -4,22 +4,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/storage/FileIo.h"
 #include "platform/storage/NumberText.h"
+#include "platform/storage/SettingsFile.h"
 
 namespace backend {
 namespace {
 
-using Apply = std::function<std::string(ServerSettings&, const std::string&)>;
-
-struct Option {
-    const char* flag;
-    const char* env;
-    const char* key;  // in the settings file; null: not there
-    const char* value;
-    const char* help;
-    Apply apply;
-};
+using Option = platform::SettingOption<ServerSettings>;
+using Apply = decltype(Option::apply);
 
 Apply Text(std::string ServerSettings::*field) {
     return [field](ServerSettings& s, const std::string& v) {
@@ -122,26 +114,6 @@ std::optional<std::string> AsText(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-void ApplyFile(ServerSettingsOutcome& out, const std::string& path) {
-    const std::optional<std::string> text = platform::ReadFileText(path);
-    if (!text) return;
-    const nlohmann::json file = nlohmann::json::parse(*text, nullptr, false);
-    if (!file.is_object()) {
-        out.warnings.push_back("settings file damaged, ignored: " + path);
-        return;
-    }
-    for (const auto& [key, value] : file.items()) {
-        const Option* option = nullptr;
-        for (const Option& o : Options())
-            if (o.key && key == o.key) option = &o;
-        const std::optional<std::string> v = AsText(value);
-        const std::string problem = !option ? "unknown setting"
-                                    : !v    ? "not a value"
-                                            : option->apply(out.settings, *v);
-        if (!problem.empty()) out.warnings.push_back("settings file: " + key + ": " + problem);
-    }
-}
-
 // The command line's value of `flag`, else the environment's.
 std::string Early(const std::vector<std::string>& args, const EnvLookup& env, const char* flag,
                   const char* name) {
@@ -176,7 +148,10 @@ ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
     s.settingsFile = Early(args, env, "--settings", "DUNGEON_SERVER_SETTINGS");
     if (s.settingsFile.empty() && !s.dataDir.empty())
         s.settingsFile = s.dataDir + "/dungeon-backend.json";
-    if (!s.settingsFile.empty()) ApplyFile(out, s.settingsFile);
+    if (!s.settingsFile.empty())
+        platform::ApplySettingsFile(s, Options(), s.settingsFile, AsText, [&out](std::string line) {
+            out.warnings.push_back(std::move(line));
+        });
     for (const Option& o : Options()) {
         if (std::optional<std::string> v = env(o.env)) {
             if (const std::string problem = o.apply(s, *v); !problem.empty())
