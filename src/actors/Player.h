@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Config.h"
+#include "core/HeroState.h"
 #include "core/NotificationCenter.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/RectTransform.h"
@@ -19,15 +20,13 @@ struct SaveData;
 
 // The hero: every statistic of the run, one cell per accepted direction press, and the HUD.
 // Its coins are its life and its ammunition at once.
-class Player : public engine::Component {
+class Player : public engine::Component, public HeroState {
 public:
     static Player* playerIns;
     int32_t cur_x = Config::MAX_I / 2;
     int32_t cur_y = Config::MAX_J / 2;
     engine::Template ObjBullet;
-    bool readyAttack = false;
     bool lastAct = false;
-    int32_t gemNum = 0;
     int32_t coinEachFloor = Config::CoinSpawn;
     int32_t oftenReds = Config::BeginOftenRed;
     int32_t notice = Config::BeginNotice;
@@ -35,8 +34,6 @@ public:
     int32_t hpMax = Config::BeginHPMax;
     int32_t hp = Config::BeginHP;
     int32_t sightRadius = Config::BeginSight;
-    int32_t floor = 1;
-    int32_t enemyNum = 0;
     std::map<std::string, bool> itemMap;
     engine::Text* textAtk = nullptr;
     engine::Text* textLight = nullptr;

@@ -1,7 +1,7 @@
 #include "core/ButtonDown.h"
 
-#include "actors/Player.h"
 #include "core/GameMain.h"
+#include "core/HeroState.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 
@@ -9,11 +9,11 @@ namespace Game {
 
 void ButtonDown::OnPointerDown() {
     if (IsAttackButton()) {
-        Player::GetPlayer()->readyAttack = true;
+        Hero().readyAttack = true;
         return;
     }
     // An armed throw fires once; holding the direction does not repeat it.
-    if (Player::GetPlayer()->readyAttack) {
+    if (Hero().readyAttack) {
         Request(true);
         return;
     }
@@ -25,7 +25,7 @@ void ButtonDown::OnPointerDown() {
 
 void ButtonDown::OnPointerUp() {
     if (IsAttackButton()) {
-        Player::GetPlayer()->readyAttack = false;
+        Hero().readyAttack = false;
     } else {
         onDown = false;
     }
@@ -58,6 +58,10 @@ void ButtonDown::Request(bool isAttack) const {
     } else if (name == "ButtonRight") {
         game.ButtonRight(isAttack);
     }
+}
+
+HeroState& ButtonDown::Hero() {
+    return *GameMain::GetGameMain()->hero;
 }
 
 bool ButtonDown::IsAttackButton() const {

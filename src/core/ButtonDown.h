@@ -5,6 +5,8 @@
 
 namespace Game {
 
+struct HeroState;
+
 // One on-screen control. Its node's name chooses what it does: "ButtonUp", "ButtonDown",
 // "ButtonLeft" and "ButtonRight" walk (repeating while held) or throw while the attack button
 // is held; "ButtonAttack" arms the throw while held.
@@ -24,6 +26,7 @@ public:
 private:
     void Request(bool isAttack) const;
     bool IsAttackButton() const;
+    static HeroState& Hero();
 };
 
 }  // namespace Game

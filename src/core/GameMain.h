@@ -21,6 +21,7 @@ class Toggle;
 namespace Game {
 
 class Floors;
+struct HeroState;
 class ScoreBoard;
 class Sfx;
 
@@ -57,7 +58,9 @@ public:
     engine::Node* loading = nullptr;
     engine::Animator* transition = nullptr;
     float transitionTime = 1.0f;
-    // The floors, the audio and the game service's board, handed over by the scene builder.
+    // The hero, the floors, the audio and the game service's board, handed over by the scene
+    // builder.
+    HeroState* hero = nullptr;
     Floors* floors = nullptr;
     Sfx* ac = nullptr;
     ScoreBoard* deviceBoard = nullptr;

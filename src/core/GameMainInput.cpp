@@ -1,8 +1,8 @@
 #include <memory>
 #include <optional>
 
-#include "actors/Player.h"
 #include "core/GameMain.h"
+#include "core/HeroState.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 
@@ -39,11 +39,10 @@ void GameMain::KeyboardStep() {
     if (onLoad || gameOver) return;
     countTime += GetScene().GetTime().deltaTime;
     const engine::Input& input = GetScene().GetInput();
-    Player& hero = *Player::GetPlayer();
 
     if (input.GetKey(KeyCode::Space)) {
         lastKeyDown = true;
-        hero.readyAttack = true;
+        hero->readyAttack = true;
         // One throw per press: a held arrow never repeats a throw, and never walks meanwhile.
         const auto dir = FirstArrow([&](KeyCode k) { return input.GetKeyDown(k); });
         if (dir) PostStep(*dir, true);
@@ -51,8 +50,8 @@ void GameMain::KeyboardStep() {
     }
     // Only a throw that the space bar armed is disarmed by releasing it; the on-screen attack
     // button keeps its own.
-    if (hero.readyAttack && lastKeyDown) {
-        hero.readyAttack = false;
+    if (hero->readyAttack && lastKeyDown) {
+        hero->readyAttack = false;
         lastKeyDown = false;
     }
 

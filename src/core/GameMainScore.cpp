@@ -1,8 +1,8 @@
 #include <map>
 #include <string>
 
-#include "actors/Player.h"
 #include "core/GameMain.h"
+#include "core/HeroState.h"
 #include "core/PrefKeys.h"
 #include "core/ScoreBoard.h"
 #include "core/Services.h"
@@ -28,20 +28,18 @@ std::string Times(int32_t count) {
 }  // namespace
 
 int32_t GameMain::scc() const {
-    const Player& hero = *Player::GetPlayer();
     // Every third floor is worth a point more than the one before.
     int32_t depthBonus = 0;
-    for (int32_t i = 0; i <= hero.floor; ++i) depthBonus += i / 3;
-    return hero.enemyNum + 10 * hero.gemNum + 5 * hero.floor - 5 + depthBonus;
+    for (int32_t i = 0; i <= hero->floor; ++i) depthBonus += i / 3;
+    return hero->enemyNum + 10 * hero->gemNum + 5 * hero->floor - 5 + depthBonus;
 }
 
 void GameMain::settlement() {
     const int32_t value = scc();
-    const Player& hero = *Player::GetPlayer();
     SetLabel(score, "SCORE:" + std::to_string(value));
-    SetLabel(gem, Times(hero.gemNum));
-    SetLabel(floor, Times(hero.floor - 1));
-    SetLabel(enemyNum, Times(hero.enemyNum));
+    SetLabel(gem, Times(hero->gemNum));
+    SetLabel(floor, Times(hero->floor - 1));
+    SetLabel(enemyNum, Times(hero->enemyNum));
     if (value > 0) HandOverScore(value);
 
     const bool isNew = IsNewHighScore(value);

@@ -338,6 +338,7 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     refs.game = &gameNode.AddComponent<GameMain>();
     refs.game->ac = &gameNode.AddComponent<AudioComponent>(services.audio);
     refs.hero = &BuildHero(scene);
+    refs.game->hero = refs.hero;
     refs.map = &BuildMap(scene);
     refs.game->floors = refs.map;
     Node& rig = scene.CreateNode("CameraRig");
