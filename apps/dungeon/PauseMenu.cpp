@@ -4,6 +4,7 @@
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Toggle.h"
 #include "scene/HowToPlay.h"
+#include "scene/LocalText.h"
 #include "scene/UiKit.h"
 
 namespace desktop {
@@ -11,9 +12,6 @@ namespace {
 
 namespace ui = Game::ui;
 namespace pal = Game::ui::palette;
-
-constexpr const char* kSaveAndQuit = "保存并退出";
-constexpr const char* kQuit = "退出游戏";
 
 }  // namespace
 
@@ -32,24 +30,24 @@ void PauseMenu::Build() {
     engine::Color boxColor = pal::kPanel;
     boxColor.a = 1;
     ui::PanelFill(box, boxColor);
-    auto& title = ui::Label(box, "title", "暂停", 84, {0.5f, 1}, {0, -110}, {600, 120});
+    auto& title = ui::Label(box, "title", Game::Txt::Paused, 84, {0.5f, 1}, {0, -110}, {600, 120});
     title.color = pal::kGold;
     title.bold = true;
-    ui::MakeButton(box, "ResumeButton", "继续游戏", {0.5f, 1}, {0, -290}, {520, 140},
+    ui::MakeButton(box, "ResumeButton", Game::Txt::Resume, {0.5f, 1}, {0, -290}, {520, 140},
                    [this] { Close(); });
-    ui::MakeButton(box, "HowToPlayButton", "玩法说明", {0.5f, 1}, {0, -450}, {520, 140},
+    ui::MakeButton(box, "HowToPlayButton", Game::Txt::HowToPlay, {0.5f, 1}, {0, -450}, {520, 140},
                    [this] { howTo_->SetActive(true); });
-    AddSwitch(box, "SoundToggle", "音效", -600);
-    AddSwitch(box, "MusicToggle", "音乐", -720);
-    AddSwitch(box, "HapticToggle", "震动", -840);
-    engine::Button& quit = ui::MakeButton(box, "QuitButton", kSaveAndQuit, {0.5f, 1}, {0, -1030},
-                                          {520, 140}, [this] { SaveAndQuit(); });
-    quitLabel_ = quit.GetNode().Find("label")->GetComponent<engine::Text>();
+    AddSwitch(box, "SoundToggle", Game::Txt::Sound, -600);
+    AddSwitch(box, "MusicToggle", Game::Txt::Music, -720);
+    AddSwitch(box, "HapticToggle", Game::Txt::Haptics, -840);
+    engine::Button& quit = ui::MakeButton(box, "QuitButton", Game::Txt::SaveAndQuit, {0.5f, 1},
+                                          {0, -1030}, {520, 140}, [this] { SaveAndQuit(); });
+    quitLabel_ = quit.GetNode().Find("label")->GetComponent<Game::LocalText>();
     howTo_ = &Game::BuildHowToPlay(canvas);
     menu_.Tick(0);  // the menu's parts start before it first shows
 }
 
-void PauseMenu::AddSwitch(engine::Node& box, const char* gameToggle, const char* label, float y) {
+void PauseMenu::AddSwitch(engine::Node& box, const char* gameToggle, Game::Txt label, float y) {
     engine::Node* node = game_.FindByName(gameToggle);
     engine::Toggle* game = node ? node->GetComponent<engine::Toggle>() : nullptr;
     if (!game) return;
@@ -66,7 +64,7 @@ bool PauseMenu::RunInProgress() const {
 
 void PauseMenu::Open() {
     for (const Switch& s : switches_) s.mine->SetIsOnWithoutNotify(s.game->IsOn());
-    quitLabel_->text = RunInProgress() ? kSaveAndQuit : kQuit;
+    quitLabel_->Set(RunInProgress() ? Game::Txt::SaveAndQuit : Game::Txt::QuitGame);
     howTo_->SetActive(false);
     open_ = true;
 }

@@ -2,16 +2,17 @@
 
 #include <functional>
 
+#include "core/Texts.h"
 #include "platform/engine/Scene.h"
 
 namespace engine {
-class Text;
 class Toggle;
 }  // namespace engine
 
 namespace Game {
 class GameMain;
-}
+class LocalText;
+}  // namespace Game
 
 namespace desktop {
 
@@ -33,7 +34,7 @@ private:
         engine::Toggle* game;  // the start screen's switch; null when the scene has none
     };
     void Build();
-    void AddSwitch(engine::Node& box, const char* gameToggle, const char* label, float y);
+    void AddSwitch(engine::Node& box, const char* gameToggle, Game::Txt label, float y);
     void SaveAndQuit();
     bool RunInProgress() const;
 
@@ -41,7 +42,7 @@ private:
     engine::Scene menu_;
     std::function<void()> quit_;
     std::vector<Switch> switches_;
-    engine::Text* quitLabel_ = nullptr;
+    Game::LocalText* quitLabel_ = nullptr;
     engine::Node* howTo_ = nullptr;  // the how-to-play page, over the menu
     bool open_ = false;
 };

@@ -86,12 +86,10 @@ public:
     static constexpr int32_t BeginAdAllTimes = 4;
     static constexpr int32_t BeginAdRebornTimes = 1;
 
-    static constexpr std::string_view adTipsfloor = "本层次数已用尽";
-    static constexpr std::string_view adTipsall = "全部次数已用尽";
-
-    static const std::array<std::string_view, 34> talks;
-    // Indexed by HELP_TYPE.
-    static const std::array<std::string_view, 5> help;
+    // The hero's idle lines and the tips (indexed by HELP_TYPE), in Chinese; Texts gives them
+    // in the language the player reads.
+    static const std::array<std::string_view, 34>& talks;
+    static const std::array<std::string_view, 5>& help;
     // Indexed by ShopType.
     static const std::array<std::string_view, 7> shopAniName;
     static const std::array<engine::Color, 7> ShopTypeColor;

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/PrefKeys.h"
 #include "core/Services.h"
+#include "core/Texts.h"
 #include "platform/engine/Log.h"
 #include "presentation/TypeWriter.h"
 
@@ -29,7 +30,8 @@ void GuidManager::GuidShow(const Notification& n) {
     }
     isShow = true;
     if (guidCanvas) guidCanvas->SetActive(true);
-    if (textGuid) textGuid->ShowText(std::string(Config::help[static_cast<size_t>(curIndex)]));
+    if (textGuid)
+        textGuid->ShowText(std::string(Texts::Table().help[static_cast<size_t>(curIndex)]));
     if (ShopHelp) ShopHelp->SetActive(curIndex == static_cast<int32_t>(Config::HELP_TYPE::Shop));
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Config.h"
 #include "core/GameMain.h"
+#include "core/Texts.h"
 #include "presentation/AnyThingSDK.h"
 
 namespace Game {
@@ -45,7 +46,8 @@ void ShowToponADMono::ShowTips(bool shown) const {
 }
 
 void ShowToponADMono::ExplainDisabled(const GameMain& game) const {
-    textTips->text = std::string(game.adAllTimes > 0 ? Config::adTipsfloor : Config::adTipsall);
+    textTips->text =
+        std::string(Texts::Get(game.adAllTimes > 0 ? Txt::AdTipsFloor : Txt::AdTipsAll));
 }
 
 }  // namespace Game

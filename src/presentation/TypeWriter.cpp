@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/Config.h"
 #include "core/GameMain.h"
 #include "core/Services.h"
+#include "core/Texts.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 
@@ -60,8 +60,9 @@ void TypeWriter::ShowText(const std::string& text) {
 void TypeWriter::ChangeText() {
     timer2 = 0;
     if (isActive) return;
-    const int line = random.Next(static_cast<int>(Config::talks.size()));
-    words = std::string(Config::talks[static_cast<size_t>(line)]);
+    const auto& talks = Texts::Table().talks;
+    const int line = random.Next(static_cast<int>(talks.size()));
+    words = std::string(talks[static_cast<size_t>(line)]);
     BeginWriting();
 }
 

@@ -36,10 +36,9 @@ Node& Modal(Node& canvas, const char* name) {
 Node& BuildFloorBonusPanel(Node& canvas, GameMain& game) {
     Node& panel = Modal(canvas, "adCanvas");
     auto& bonus = panel.AddComponent<ShowToponADMono>();
-    ui::Label(panel, "question", "看一段广告，补满金币并显示出口？", 52, {0.5f, 0.5f}, {0, 300},
-              {960, 120});
-    bonus._showAdButton = &ui::MakeButton(panel, "ShowAdButton", "观看广告", {0.5f, 0.5f}, {0, 80},
-                                          {520, 140}, [&game, &bonus] {
+    ui::Label(panel, "question", Txt::FloorBonusQuestion, 52, {0.5f, 0.5f}, {0, 300}, {960, 120});
+    bonus._showAdButton = &ui::MakeButton(panel, "ShowAdButton", Txt::WatchAd, {0.5f, 0.5f},
+                                          {0, 80}, {520, 140}, [&game, &bonus] {
                                               game.ButtonSelSound();
                                               bonus.ShowADTopon();
                                           });
@@ -48,7 +47,7 @@ Node& BuildFloorBonusPanel(Node& canvas, GameMain& game) {
     bonus.textTips = &ui::Label(panel, "textTips", "", 44, {0.5f, 0.5f}, {0, -60}, {900, 80});
     bonus.textTips->color = pal::kGold;
     bonus.textTips->GetNode().SetActive(false);
-    ui::MakeButton(panel, "CloseAdCanvasButton", "关闭", {0.5f, 0.5f}, {0, -220}, {420, 130},
+    ui::MakeButton(panel, "CloseAdCanvasButton", Txt::Close, {0.5f, 0.5f}, {0, -220}, {420, 130},
                    [&game, &panel] {
                        game.ButtonSelSound();
                        panel.SetActive(false);
@@ -58,10 +57,9 @@ Node& BuildFloorBonusPanel(Node& canvas, GameMain& game) {
 
 Node& BuildRewardTips(Node& canvas, GameMain& game) {
     Node& panel = Modal(canvas, "rewardTips");
-    auto& note = ui::Label(panel, "note", "金币已补满，出口已经显现！", 56, {0.5f, 0.5f}, {0, 200},
-                           {960, 120});
+    auto& note = ui::Label(panel, "note", Txt::RewardNote, 56, {0.5f, 0.5f}, {0, 200}, {960, 120});
     note.color = pal::kGold;
-    ui::MakeButton(panel, "RewardOkButton", "好的", {0.5f, 0.5f}, {0, -120}, {420, 130},
+    ui::MakeButton(panel, "RewardOkButton", Txt::Ok, {0.5f, 0.5f}, {0, -120}, {420, 130},
                    [&game, &panel] {
                        game.ButtonSelSound();
                        panel.SetActive(false);
@@ -81,8 +79,8 @@ void BuildHudButton(Node& canvas, GameMain& game, Node& adCanvas) {
 
 void BuildRebornWatchButton(GameMain& game, AnyThingSDK& sdk) {
     if (!game.rebornCanvas) return;
-    ui::MakeButton(*game.rebornCanvas, "RebornWatchButton", "看广告复活", {0.5f, 0.5f}, {0, 40},
-                   {520, 140}, [&game, &sdk] {
+    ui::MakeButton(*game.rebornCanvas, "RebornWatchButton", Txt::WatchToRevive, {0.5f, 0.5f},
+                   {0, 40}, {520, 140}, [&game, &sdk] {
                        game.ButtonSelSound();
                        sdk.showReborn();
                    });
@@ -115,10 +113,10 @@ void BuildHouseAdScreen(Node& canvas, AnyThingSDK& sdk, platform::HouseAds& hous
         ui::Label(panel, "adTitle", "COIN DUNGEON", 110, {0.5f, 0.5f}, {0, 360}, {1000, 160});
     title.color = pal::kGold;
     title.bold = true;
-    ui::Label(panel, "adLine", "看完广告即可领取奖励", 48, {0.5f, 0.5f}, {0, 200}, {960, 90});
+    ui::Label(panel, "adLine", Txt::AdLine, 48, {0.5f, 0.5f}, {0, 200}, {960, 90});
     auto& countdown = ui::Label(panel, "countdown", "", 160, {0.5f, 0.5f}, {0, -20}, {400, 220});
-    auto& close =
-        ui::MakeButton(panel, "CloseHouseAdButton", "关闭", {1, 1}, {-120, -120}, {180, 100}, {});
+    auto& close = ui::MakeButton(panel, "CloseHouseAdButton", Txt::Close, {1, 1}, {-120, -120},
+                                 {180, 100}, {});
     house.AttachScreen(panel, countdown, close);
     sdk.GetNode().AddComponent<HouseAdsClock>(house);
 }

@@ -4,6 +4,7 @@
 
 #include "core/Config.h"
 #include "platform/engine/Scene.h"
+#include "scene/LocalText.h"
 #include "scene/UiKit.h"
 
 namespace Game {
@@ -16,7 +17,7 @@ constexpr int kBody = 36;
 constexpr float kWidth = 960;
 
 // A heading of a leaf, gold, at the given height from the leaf's top.
-void Heading(Node& leaf, const char* name, const char* text, float y) {
+void Heading(Node& leaf, const char* name, Txt text, float y) {
     auto& label = ui::Label(leaf, name, text, 50, {0.5f, 1}, {0, y}, {kWidth, 70},
                             engine::TextAlign::MiddleLeft);
     label.color = pal::kGold;
@@ -24,34 +25,23 @@ void Heading(Node& leaf, const char* name, const char* text, float y) {
 }
 
 // A paragraph of body text whose top edge sits at the given height from the leaf's top.
-void Paragraph(Node& leaf, const std::string& name, const std::string& text, float y, float h) {
+void Paragraph(Node& leaf, const std::string& name, Txt text, float y, float h) {
     ui::Label(leaf, name, text, kBody, {0.5f, 1}, {0, y - h / 2}, {kWidth, h},
               engine::TextAlign::UpperLeft);
 }
 
 void ControlsLeaf(Node& leaf) {
-    Heading(leaf, "controlsHeading", "操作", -40);
-    Paragraph(leaf, "controls",
-              "方向键或 WASD：走一格，按住就一直走\n"
-              "空格 + 方向键：朝那边扔一枚金币\n"
-              "屏幕上：方向按钮走路，按住金币按钮再点方向扔金币\n"
-              "鼠标：点一下金币按钮，下一次点方向就是扔金币\n"
-              "Esc 暂停　M 地图　F11 全屏　F3 帧时间　R 截图\n"
-              "菜单和对话框：方向键选择，回车或空格确定",
-              -90, 330);
+    Heading(leaf, "controlsHeading", Txt::ControlsHeading, -40);
+    Paragraph(leaf, "controls", Txt::Controls, -90, 330);
 
-    Heading(leaf, "hudHeading", "顶栏", -440);
+    Heading(leaf, "hudHeading", Txt::HudHeading, -440);
     struct Row {
         const char* icon;
-        const char* text;
+        Txt text;
     };
     const Row rows[] = {
-        {"purse", "钱袋：金币是你的生命，也是你的子弹"},
-        {"iconAtk", "伤害：一枚金币打掉敌人多少点"},
-        {"iconLight", "视野：灯光照亮多远"},
-        {"iconBank", "每层金币：每一层撒下多少金币"},
-        {"iconTime", "再走多少步会来一个新的敌人"},
-        {"iconGem", "宝石：每颗 10 分"},
+        {"purse", Txt::HudPurse},   {"iconAtk", Txt::HudDamage}, {"iconLight", Txt::HudSight},
+        {"iconBank", Txt::HudBank}, {"iconTime", Txt::HudTime},  {"iconGem", Txt::HudGem},
     };
     float y = -520;
     for (const Row& r : rows) {
@@ -63,22 +53,20 @@ void ControlsLeaf(Node& leaf) {
         y -= 76;
     }
 
-    Heading(leaf, "scoreHeading", "得分", -1000);
-    Paragraph(leaf, "scoreRule",
-              "每杀一个敌人 1 分，每颗宝石 10 分，每往下一层 5 分；\n"
-              "第 3 层起，每层再多加层数除以 3 的整数分。\n"
-              "最高分记在这台机器上。",
-              -1050, 170);
+    Heading(leaf, "scoreHeading", Txt::ScoreHeading, -1000);
+    Paragraph(leaf, "scoreRule", Txt::ScoreRule, -1050, 170);
 }
 
 void TipsLeaf(Node& leaf) {
-    Heading(leaf, "tipsHeading", "提示", -40);
+    Heading(leaf, "tipsHeading", Txt::TipsHeading, -40);
     float y = -110;
     for (size_t i = 0; i < Config::help.size(); ++i) {
-        const std::string tip(Config::help[i]);
-        // A tip of two sentences takes about three lines.
-        const float h = tip.find('\n') == std::string::npos ? 110.0f : 190.0f;
-        Paragraph(leaf, "tip" + std::to_string(i), tip, y, h);
+        // A tip of two sentences takes about three lines, in every language.
+        const float h = Config::help[i].find('\n') == std::string::npos ? 110.0f : 190.0f;
+        auto& tip =
+            ui::Label(leaf, "tip" + std::to_string(i), std::string(Texts::Table().help[i]), kBody,
+                      {0.5f, 1}, {0, y - h / 2}, {kWidth, h}, engine::TextAlign::UpperLeft);
+        tip.GetNode().AddComponent<LocalText>([i](const TextTable& t) { return t.help[i]; });
         y -= h + 20;
     }
 }
@@ -88,7 +76,7 @@ void TipsLeaf(Node& leaf) {
 Node& BuildHowToPlay(Node& canvas) {
     Node& panel = ui::FullScreen(canvas, "howToPlayPanel");
     ui::PanelFill(panel, pal::kScreen);
-    auto& title = ui::Label(panel, "title", "玩法说明", 80, {0.5f, 1}, {0, -110}, {900, 120});
+    auto& title = ui::Label(panel, "title", Txt::HowToPlay, 80, {0.5f, 1}, {0, -110}, {900, 120});
     title.color = pal::kGold;
     title.bold = true;
 
@@ -100,21 +88,21 @@ Node& BuildHowToPlay(Node& canvas) {
     tips.SetActive(false);
 
     // One button turns the leaf, the other closes the page.
-    engine::Button& turn =
-        ui::MakeButton(panel, "HowTurnButton", "下一页", {0.5f, 0}, {-230, 150}, {400, 130}, {});
-    engine::Text* turnLabel = turn.GetNode().Find("label")->GetComponent<engine::Text>();
+    engine::Button& turn = ui::MakeButton(panel, "HowTurnButton", Txt::NextPage, {0.5f, 0},
+                                          {-230, 150}, {400, 130}, {});
+    auto* turnLabel = turn.GetNode().Find("label")->GetComponent<LocalText>();
     turn.AddListener([&controls, &tips, turnLabel] {
         const bool toTips = controls.ActiveSelf();
         controls.SetActive(!toTips);
         tips.SetActive(toTips);
-        turnLabel->text = toTips ? "上一页" : "下一页";
+        turnLabel->Set(toTips ? Txt::PreviousPage : Txt::NextPage);
     });
-    ui::MakeButton(panel, "HowCloseButton", "返回", {0.5f, 0}, {230, 150}, {400, 130},
+    ui::MakeButton(panel, "HowCloseButton", Txt::Back, {0.5f, 0}, {230, 150}, {400, 130},
                    [&panel, &controls, &tips, turnLabel] {
                        panel.SetActive(false);
                        controls.SetActive(true);
                        tips.SetActive(false);
-                       turnLabel->text = "下一页";
+                       turnLabel->Set(Txt::NextPage);
                    });
     panel.SetActive(false);
     return panel;

@@ -5,6 +5,7 @@
 
 #include "actors/Player.h"
 #include "core/GameMain.h"
+#include "core/Texts.h"
 #include "platform/engine/Scene.h"
 
 namespace Game {
@@ -21,8 +22,8 @@ void EmptyPurseFlash::LateUpdate() {
 void AdAllowanceLine::Update() {
     const GameMain* game = GameMain::GetGameMain();
     if (!label || !game) return;
-    label->text = "本层还可看 " + std::to_string(game->adFloorTimes) + " 次，本局还可看 " +
-                  std::to_string(game->adAllTimes) + " 次";
+    label->text = Texts::Format(
+        Txt::AdsLeft, {std::to_string(game->adFloorTimes), std::to_string(game->adAllTimes)});
 }
 
 }  // namespace Game

@@ -13,6 +13,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"
+#include "scene/LocalText.h"
 #include "scene/UiKit.h"
 
 namespace Game {
@@ -35,7 +36,8 @@ constexpr Column kColumns[] = {{"rank", 40, 160, engine::TextAlign::MiddleCenter
                                {"name", 220, 580, engine::TextAlign::MiddleLeft},
                                {"score", 820, 220, engine::TextAlign::MiddleRight}};
 
-engine::Text& Cell(Node& row, const Column& c, const std::string& text, int fontSize) {
+template <class Text>
+engine::Text& Cell(Node& row, const Column& c, Text text, int fontSize) {
     return ui::Label(row, c.name, text, fontSize, {0, 0.5f}, {c.x + c.width / 2, 0},
                      {c.width, kRowHeight}, c.align);
 }
@@ -100,16 +102,16 @@ void BackendAnswers::Update() {
 void BuildLoginPanel(Node& panel, GameMain& game) {
     game.loginPanel = &panel;
     auto& login = panel.AddComponent<Login>();
-    ui::Label(panel, "prompt", "给你的冒险者起个名字", 56, {0.5f, 0.5f}, {0, 300}, {960, 100});
+    ui::Label(panel, "prompt", Txt::NamePrompt, 56, {0.5f, 0.5f}, {0, 300}, {960, 100});
     Node& field = ui::Element(panel, "input", {0.5f, 0.5f}, {0, 140}, {760, 120});
     ui::Fill(field, pal::kBar, "field");
     login.input = &field.AddComponent<engine::InputField>();
-    login.input->placeholder = "名字";
+    field.AddComponent<LocalText>(Txt::NamePlaceholder).Refresh();
     // The service takes names of up to 20 characters; a few more may be typed to see its answer.
     login.input->maxLength = 24;
     login.errorText = &ui::Label(panel, "errorText", "", 40, {0.5f, 0.5f}, {0, 20}, {900, 80});
     login.errorText->color = engine::Color{1, 0.45f, 0.4f, 1};
-    ui::MakeButton(panel, "SignUpButton", "注册", {0.5f, 0.5f}, {0, -140}, {420, 130},
+    ui::MakeButton(panel, "SignUpButton", Txt::SignUp, {0.5f, 0.5f}, {0, -140}, {420, 130},
                    [&game, &login] {
                        game.ButtonSelSound();
                        login.SignUp();
@@ -118,11 +120,11 @@ void BuildLoginPanel(Node& panel, GameMain& game) {
 
 void BuildRankList(Node& panel, GameMain& game) {
     auto& list = panel.AddComponent<ScrollList>();
-    auto& title = ui::Label(panel, "title", "排行榜", 80, {0.5f, 1}, {0, -140}, {900, 120});
+    auto& title = ui::Label(panel, "title", Txt::Leaderboard, 80, {0.5f, 1}, {0, -140}, {900, 120});
     title.color = pal::kGold;
     title.bold = true;
     Node& header = ui::Element(panel, "header", {0.5f, 1}, {0, -270}, {1080, kRowHeight});
-    const char* headings[] = {"排名", "玩家", "分数"};
+    const Txt headings[] = {Txt::RankColumn, Txt::PlayerColumn, Txt::ScoreColumn};
     for (int c = 0; c < 3; ++c) Cell(header, kColumns[c], headings[c], 36).color = pal::kGold;
 
     // Ten rows and a half show at a time, so a cut row tells that the list goes on.
@@ -146,14 +148,14 @@ void BuildRankList(Node& panel, GameMain& game) {
     ui::Fill(own, pal::kPanel);
     list.mRank = &Cell(own, kColumns[0], "-", kRowFont);
     list.mRank->color = pal::kGold;
-    list.mName = &Cell(own, kColumns[1], "还没有成绩", kNameFont);
+    list.mName = &Cell(own, kColumns[1], Txt::NoScoreYet, kNameFont);
     list.mScore = &Cell(own, kColumns[2], "-", kRowFont);
 
     auto close = [&game, &panel] {
         game.ButtonSelSound();
         panel.SetActive(false);
     };
-    ui::MakeButton(panel, "CloseRankButton", "关闭", {0.5f, 0}, {0, 160}, {360, 110}, close);
+    ui::MakeButton(panel, "CloseRankButton", Txt::Close, {0.5f, 0}, {0, 160}, {360, 110}, close);
     auto& keys = panel.AddComponent<ListKeys>();
     keys.scroll = &scroll;
     keys.viewHeight = viewHeight;

@@ -46,7 +46,7 @@ void BuildTipPanel(Node& canvas, GameMain& game, GuidManager& guid) {
     shopHelp.SetActive(false);
     guid.ShopHelp = &shopHelp;
 
-    ui::MakeButton(box, "CloseGuidButton", "知道了", {0.5f, 0}, {0, 110}, {400, 120},
+    ui::MakeButton(box, "CloseGuidButton", Txt::GotIt, {0.5f, 0}, {0, 110}, {400, 120},
                    [&game, &guid, &panel] {
                        game.ButtonSelSound();
                        guid.SaveCurGuid();
@@ -97,8 +97,8 @@ void BuildWayFinding(Node& canvas) {
     minimap.AddComponent<Minimap>().raycastTarget = false;
     minimap.SetActive(false);
     Node* bar = canvas.Find("TopBar");
-    auto& button =
-        ui::MakeButton(bar ? *bar : parent, "MapButton", "地图", {0, 1}, {100, -56}, {150, 76}, {});
+    auto& button = ui::MakeButton(bar ? *bar : parent, "MapButton", Txt::Map, {0, 1}, {100, -56},
+                                  {150, 76}, {});
     auto& toggle = button.GetNode().AddComponent<MinimapSwitch>();
     toggle.minimap = &minimap;
     toggle.raised = pal::kButton;

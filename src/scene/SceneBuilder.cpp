@@ -153,11 +153,11 @@ void BuildHud(Node& canvas, Player& hero) {
     toast.label = &ui::Label(toastNode, "toastText", "", 44, {0.5f, 0.5f}, {0, 0}, {360, 90});
     ui::Fill(toast.label->GetNode(), pal::kBubble, "field").raycastTarget = false;
     toast.label->GetNode().SetActive(false);
-    ui::MakeButton(bar, "SaveButton", "存档", {1, 1}, {-100, -56}, {150, 76}, [&toast] {
+    ui::MakeButton(bar, "SaveButton", Txt::Save, {1, 1}, {-100, -56}, {150, 76}, [&toast] {
         if (auto* game = GameMain::GetGameMain()) {
             game->ButtonSelSound();
             game->SaveGame();
-            toast.Show("已存档");
+            toast.Show(std::string(Texts::Get(Txt::Saved)));
         }
     });
 }
@@ -180,15 +180,16 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
     auto& title = ui::Label(start, "title", "COIN DUNGEON", 110, {0.5f, 1}, {0, -360}, {1000, 160});
     title.color = pal::kGold;
     title.bold = true;
-    ui::Label(start, "subtitle", "金币就是生命，也是子弹", 44, {0.5f, 1}, {0, -480}, {1000, 80});
+    ui::Label(start, "subtitle", Txt::Subtitle, 44, {0.5f, 1}, {0, -480}, {1000, 80});
     game.highScore =
         &ui::Label(start, "highScore", "HIGH SCORE:0", 48, {0.5f, 1}, {0, -600}, {800, 80});
-    ui::MakeButton(start, "StartButton", "开始冒险", {0.5f, 0.5f}, {0, 120}, {560, 150}, [&game] {
-        game.ButtonSelSound();
-        game.CheckSave();
-    });
-    game.buttonRankList = &ui::MakeButton(start, "RankButton", "排行榜", {0.5f, 0.5f}, {0, -50},
-                                          {360, 110}, [&game] { game.ButtonSelSound(); });
+    ui::MakeButton(start, "StartButton", Txt::StartAdventure, {0.5f, 0.5f}, {0, 120}, {560, 150},
+                   [&game] {
+                       game.ButtonSelSound();
+                       game.CheckSave();
+                   });
+    game.buttonRankList = &ui::MakeButton(start, "RankButton", Txt::Leaderboard, {0.5f, 0.5f},
+                                          {0, -50}, {360, 110}, [&game] { game.ButtonSelSound(); });
     // Offline the leaderboard button is greyed; a tap on it says why.
     Node& noteNode = ui::Element(start, "offlineToast", {0.5f, 0.5f}, {0, -140}, {900, 80});
     auto& note = noteNode.AddComponent<Toast>();
@@ -198,7 +199,7 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
     note.label->GetNode().SetActive(false);
     auto& why = game.buttonRankList->GetNode().AddComponent<WhyDisabled>();
     why.toast = &note;
-    why.why = "无法连接服务器，排行榜暂时不能用";
+    why.why = Txt::LeaderboardOffline;
     // Shown on iOS only; it takes the place below the leaderboard button.
     game.buttonGameCenter = &ui::MakeButton(start, "GameCenterButton", "Game Center", {0.5f, 0.5f},
                                             {0, -180}, {360, 110}, [&game] {
@@ -206,34 +207,34 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
                                                 if (auto* gc = GameCenter::GetGameCenter())
                                                     gc->ShowLeaderboardUI();
                                             });
-    ui::MakeButton(start, "HowToPlayButton", "玩法说明", {0.5f, 0}, {0, 130}, {360, 110},
+    ui::MakeButton(start, "HowToPlayButton", Txt::HowToPlay, {0.5f, 0}, {0, 130}, {360, 110},
                    [&game, &canvas] {
                        game.ButtonSelSound();
                        if (engine::Node* page = canvas.Find("howToPlayPanel"))
                            page->SetActive(true);
                    });
-    game.contrlTog = &ui::MakeToggle(start, "contrlTog", "左手操作", {0.5f, 0.5f}, {0, -320},
+    game.contrlTog = &ui::MakeToggle(start, "contrlTog", Txt::LeftHanded, {0.5f, 0.5f}, {0, -320},
                                      [&game](bool on) { game.SetButtonLeftRight(on); });
     game.contrlTog->SetIsOnWithoutNotify(false);
-    ui::MakeToggle(start, "SoundToggle", "音效", {0.5f, 0.5f}, {0, -440},
+    ui::MakeToggle(start, "SoundToggle", Txt::Sound, {0.5f, 0.5f}, {0, -440},
                    [&game](bool on) { game.SetAudioOnOff(!on); });
-    ui::MakeToggle(start, "MusicToggle", "音乐", {0.5f, 0.5f}, {0, -560},
+    ui::MakeToggle(start, "MusicToggle", Txt::Music, {0.5f, 0.5f}, {0, -560},
                    [&game](bool on) { game.SetBGMOnOff(!on); });
-    ui::MakeToggle(start, "HapticToggle", "震动", {0.5f, 0.5f}, {0, -680},
+    ui::MakeToggle(start, "HapticToggle", Txt::Haptics, {0.5f, 0.5f}, {0, -680},
                    [&game](bool on) { game.SetHapticOnOff(!on); });
 }
 
 void BuildDialogs(Node& canvas, GameMain& game) {
     Node& save = Screen(canvas, "loadSaveCanvas", Cover::Dialog);
     game.loadSaveCanvas = &save;
-    ui::Label(save, "question", "继续上次的冒险？", 60, {0.5f, 0.5f}, {0, 260}, {900, 120});
-    ui::MakeButton(save, "ContinueButton", "继续", {0.5f, 0.5f}, {0, 60}, {520, 140},
+    ui::Label(save, "question", Txt::ContinueQuestion, 60, {0.5f, 0.5f}, {0, 260}, {900, 120});
+    ui::MakeButton(save, "ContinueButton", Txt::Continue, {0.5f, 0.5f}, {0, 60}, {520, 140},
                    [&game, &save] {
                        game.ButtonSelSound();
                        save.SetActive(false);
                        game.StartGameWithSave();
                    });
-    ui::MakeButton(save, "NewRunButton", "新的冒险", {0.5f, 0.5f}, {0, -120}, {520, 140},
+    ui::MakeButton(save, "NewRunButton", Txt::NewAdventure, {0.5f, 0.5f}, {0, -120}, {520, 140},
                    [&game, &save] {
                        game.ButtonSelSound();
                        save.SetActive(false);
@@ -242,8 +243,8 @@ void BuildDialogs(Node& canvas, GameMain& game) {
 
     Node& reborn = Screen(canvas, "rebornCanvas", Cover::Dialog);
     game.rebornCanvas = &reborn;
-    ui::Label(reborn, "question", "看一段广告，满血复活？", 56, {0.5f, 0.5f}, {0, 300}, {960, 120});
-    ui::MakeButton(reborn, "GiveUpButton", "放弃", {0.5f, 0.5f}, {0, -160}, {420, 130},
+    ui::Label(reborn, "question", Txt::ReviveQuestion, 56, {0.5f, 0.5f}, {0, 300}, {960, 120});
+    ui::MakeButton(reborn, "GiveUpButton", Txt::GiveUp, {0.5f, 0.5f}, {0, -160}, {420, 130},
                    [&game, &reborn] {
                        game.ButtonSelSound();
                        reborn.SetActive(false);
@@ -278,10 +279,11 @@ void BuildDialogs(Node& canvas, GameMain& game) {
         pal::kButtonText;
     badge.SetActive(false);
     game.newHigh = &badge;
-    ui::MakeButton(over, "RestartButton", "再来一次", {0.5f, 0.5f}, {0, -300}, {520, 140}, [&game] {
-        game.ButtonSelSound();
-        game.ReStart();
-    });
+    ui::MakeButton(over, "RestartButton", Txt::PlayAgain, {0.5f, 0.5f}, {0, -300}, {520, 140},
+                   [&game] {
+                       game.ButtonSelSound();
+                       game.ReStart();
+                   });
 
     BuildLoginPanel(Screen(canvas, "loginPanel"), game);
     BuildRankList(Screen(canvas, "rankListPanel"), game);
@@ -290,15 +292,16 @@ void BuildDialogs(Node& canvas, GameMain& game) {
 // The question Escape asks on the start screen.
 void BuildQuitDialog(Node& canvas, GameMain& game) {
     Node& quit = Screen(canvas, "quitCanvas", Cover::Dialog);
-    ui::Label(quit, "question", "要退出游戏吗？", 60, {0.5f, 0.5f}, {0, 260}, {900, 120});
-    ui::MakeButton(quit, "QuitGameButton", "退出", {0.5f, 0.5f}, {0, 60}, {520, 140}, [&game] {
+    ui::Label(quit, "question", Txt::QuitQuestion, 60, {0.5f, 0.5f}, {0, 260}, {900, 120});
+    ui::MakeButton(quit, "QuitGameButton", Txt::Quit, {0.5f, 0.5f}, {0, 60}, {520, 140}, [&game] {
         game.ButtonSelSound();
         game.GetScene().RequestQuit();
     });
-    ui::MakeButton(quit, "StayButton", "取消", {0.5f, 0.5f}, {0, -120}, {520, 140}, [&game, &quit] {
-        game.ButtonSelSound();
-        quit.SetActive(false);
-    });
+    ui::MakeButton(quit, "StayButton", Txt::Cancel, {0.5f, 0.5f}, {0, -120}, {520, 140},
+                   [&game, &quit] {
+                       game.ButtonSelSound();
+                       quit.SetActive(false);
+                   });
 }
 
 // The keyboard's focus on the screens and dialogs; its ring is drawn over everything.

@@ -2,6 +2,7 @@
 
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
+#include "scene/LocalText.h"
 
 namespace Game::ui {
 
@@ -66,6 +67,32 @@ engine::Toggle& MakeToggle(engine::Node& parent, const std::string& name, const 
     auto& toggle = node.AddComponent<engine::Toggle>();
     if (onChange) toggle.onValueChanged.push_back(std::move(onChange));
     Label(node, "label", text, 38, {0.5f, 0.5f}, {40, 0}, {320, 96}, engine::TextAlign::MiddleLeft);
+    return toggle;
+}
+
+engine::Text& Label(engine::Node& parent, const std::string& name, Txt text, int fontSize,
+                    engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                    engine::TextAlign align) {
+    auto& label =
+        Label(parent, name, std::string(Texts::Get(text)), fontSize, anchor, pos, size, align);
+    label.GetNode().AddComponent<LocalText>(text);
+    return label;
+}
+
+engine::Button& MakeButton(engine::Node& parent, const std::string& name, Txt text,
+                           engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                           std::function<void()> onClick) {
+    auto& button =
+        MakeButton(parent, name, std::string(Texts::Get(text)), anchor, pos, size, onClick);
+    button.GetNode().Find("label")->AddComponent<LocalText>(text);
+    return button;
+}
+
+engine::Toggle& MakeToggle(engine::Node& parent, const std::string& name, Txt text,
+                           engine::Vec2 anchor, engine::Vec2 pos,
+                           std::function<void(bool)> onChange) {
+    auto& toggle = MakeToggle(parent, name, std::string(Texts::Get(text)), anchor, pos, onChange);
+    toggle.GetNode().Find("label")->AddComponent<LocalText>(text);
     return toggle;
 }
 

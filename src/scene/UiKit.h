@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Texts.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Math.h"
@@ -25,6 +26,16 @@ engine::Button& MakeButton(engine::Node& parent, const std::string& name, const 
                            engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
                            std::function<void()> onClick);
 engine::Toggle& MakeToggle(engine::Node& parent, const std::string& name, const std::string& text,
+                           engine::Vec2 anchor, engine::Vec2 pos,
+                           std::function<void(bool)> onChange);
+// The same with one of the game's texts, which follows the language the player chooses.
+engine::Text& Label(engine::Node& parent, const std::string& name, Txt text, int fontSize,
+                    engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                    engine::TextAlign align = engine::TextAlign::MiddleCenter);
+engine::Button& MakeButton(engine::Node& parent, const std::string& name, Txt text,
+                           engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                           std::function<void()> onClick);
+engine::Toggle& MakeToggle(engine::Node& parent, const std::string& name, Txt text,
                            engine::Vec2 anchor, engine::Vec2 pos,
                            std::function<void(bool)> onChange);
 

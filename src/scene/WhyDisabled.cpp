@@ -1,5 +1,7 @@
 #include "scene/WhyDisabled.h"
 
+#include <string>
+
 #include "platform/engine/Button.h"
 #include "platform/engine/Node.h"
 
@@ -7,7 +9,7 @@ namespace Game {
 
 void WhyDisabled::OnPointerUp() {
     const auto* button = GetNode().GetComponent<engine::Button>();
-    if (toast && button && !button->interactable) toast->Show(why);
+    if (toast && button && !button->interactable) toast->Show(std::string(Texts::Get(why)));
 }
 
 }  // namespace Game

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "core/Texts.h"
 #include "platform/engine/Component.h"
 #include "scene/Toast.h"
 
@@ -11,7 +10,7 @@ namespace Game {
 class WhyDisabled : public engine::Component {
 public:
     Toast* toast = nullptr;
-    std::string why;
+    Txt why = Txt::LeaderboardOffline;
 
     void OnPointerUp() override;
 };

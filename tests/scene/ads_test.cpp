@@ -88,9 +88,9 @@ TEST_F(AdsTest, BonusButtonFollowsTheAllowances) {
         std::string tips;  // shown when the button is disabled
     } cases[] = {
         {1, 4, true, ""},
-        {0, 2, false, std::string(Config::adTipsfloor)},
-        {1, 0, false, std::string(Config::adTipsall)},
-        {0, 0, false, std::string(Config::adTipsall)},
+        {0, 2, false, "本层次数已用尽"},
+        {1, 0, false, "全部次数已用尽"},
+        {0, 0, false, "全部次数已用尽"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "floor " << c.floorTimes << " all " << c.allTimes);
@@ -237,7 +237,7 @@ TEST_F(AdsTest, FloorRewardPaysOnce) {
     // This floor's bonus is spent.
     OpenBonusPanel();
     EXPECT_FALSE(Bonus()._showAdButton->interactable);
-    EXPECT_EQ(Bonus().textTips->text, Config::adTipsfloor);
+    EXPECT_EQ(Bonus().textTips->text, "本层次数已用尽");
 }
 
 TEST_F(AdsTest, RevivePaysOutOnTheRevivePanel) {

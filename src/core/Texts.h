@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace Game {
+
+// Every text a player reads on the screens, by what it says. The numbers, the labels the
+// rules fix ("FLOOR 1", "SCORE:") and the log lines are not here: they read the same whatever
+// the language.
+enum class Txt : int {
+    // The start screen.
+    Subtitle,
+    StartAdventure,
+    Leaderboard,
+    LeaderboardOffline,
+    HowToPlay,
+    LeftHanded,
+    Sound,
+    Music,
+    Haptics,
+    // The top bar.
+    Save,
+    Saved,
+    Map,
+    // The dialogs.
+    ContinueQuestion,
+    Continue,
+    NewAdventure,
+    ReviveQuestion,
+    GiveUp,
+    WatchToRevive,
+    PlayAgain,
+    QuitQuestion,
+    Quit,
+    Cancel,
+    GotIt,
+    // The advertisements.
+    FloorBonusQuestion,
+    WatchAd,
+    Close,
+    RewardNote,
+    Ok,
+    AdLine,
+    AdsLeft,  // {0} left on this floor, {1} in the run
+    AdTipsFloor,
+    AdTipsAll,
+    // The how-to-play page.
+    ControlsHeading,
+    Controls,
+    HudHeading,
+    HudPurse,
+    HudDamage,
+    HudSight,
+    HudBank,
+    HudTime,
+    HudGem,
+    ScoreHeading,
+    ScoreRule,
+    TipsHeading,
+    NextPage,
+    PreviousPage,
+    Back,
+    // Sign-up and the leaderboard.
+    NamePrompt,
+    NamePlaceholder,
+    SignUp,
+    RankColumn,
+    PlayerColumn,
+    ScoreColumn,
+    NoScoreYet,
+    // The pause menu.
+    Paused,
+    Resume,
+    SaveAndQuit,
+    QuitGame,
+    Count
+};
+
+inline constexpr size_t kTxtCount = static_cast<size_t>(Txt::Count);
+
+// All the texts of one language.
+struct TextTable {
+    std::array<std::string_view, kTxtCount> ui;
+    std::array<std::string_view, 34> talks;  // the hero's idle lines
+    std::array<std::string_view, 5> help;    // the tips, by HELP_TYPE
+};
+
+// One line of a language's table; the table lists them in the order of Txt.
+struct TextEntry {
+    Txt id;
+    std::string_view text;
+};
+
+// The texts by name, checked when the table is compiled: every name once, in order.
+template <size_t N>
+consteval std::array<std::string_view, kTxtCount> ByName(const TextEntry (&entries)[N]) {
+    static_assert(N == kTxtCount, "a language gives one text for every name");
+    std::array<std::string_view, kTxtCount> texts{};
+    for (size_t i = 0; i < N; ++i) {
+        if (entries[i].id != static_cast<Txt>(i)) throw "the texts are not in the order of Txt";
+        texts[i] = entries[i].text;
+    }
+    return texts;
+}
+
+extern const TextTable kChinese;
+
+// The texts the screens show.
+class Texts {
+public:
+    static const TextTable& Table();
+    static std::string_view Get(Txt id);
+    // The text with "{0}", "{1}", ... replaced by the values in order.
+    static std::string Format(Txt id, std::initializer_list<std::string_view> values);
+};
+
+}  // namespace Game
