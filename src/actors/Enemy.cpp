@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "actors/AnimatorChoose.h"
 #include "actors/Coin.h"
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "core/Util.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Scene.h"
+#include "platform/haptics/MultiHaptic.h"
 #include "platform/tween/Tweens.h"
-#include "presentation/AnimatorChoose.h"
-#include "presentation/MultiHaptic.h"
 
 namespace Game {
 
@@ -141,7 +141,7 @@ void Enemy::Strike() {
             .SetDelay(0.15f);
     }
     PlayAudio("event:/enemyAtk");
-    MultiHaptic::HapticHeavy();
+    platform::MultiHaptic::HapticHeavy();
 }
 
 void Enemy::WalkBy(int di, int dj) {

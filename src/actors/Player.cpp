@@ -5,13 +5,13 @@
 #include <tuple>
 #include <utility>
 
+#include "actors/AnimatorChoose.h"
 #include "core/GameMain.h"
 #include "core/Util.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tween/Tweens.h"
-#include "presentation/AnimatorChoose.h"
 
 namespace Game {
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "actors/AnimatorChoose.h"
 #include "actors/Bullet.h"
 #include "actors/Player.h"
 #include "core/GameMain.h"
@@ -7,7 +8,6 @@
 #include "dungeon/MapControler.h"
 #include "platform/engine/Scene.h"
 #include "platform/tween/Tweens.h"
-#include "presentation/AnimatorChoose.h"
 
 namespace Game {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "actors/AnimatorChoose.h"
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Scene.h"
-#include "presentation/AnimatorChoose.h"
 
 namespace Game {
 

@@ -1,5 +1,6 @@
 #include "scene/SceneBuilder.h"
 
+#include "actors/AnimatorChoose.h"
 #include "actors/Player.h"
 #include "core/ButtonDown.h"
 #include "core/GameCameraManager.h"
@@ -10,7 +11,6 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/RectTransform.h"
-#include "presentation/AnimatorChoose.h"
 #include "presentation/AnyThingSDK.h"
 #include "presentation/AudioComponent.h"
 #include "presentation/GuidManager.h"

@@ -1,5 +1,6 @@
 #include "scene/Templates.h"
 
+#include "actors/AnimatorChoose.h"
 #include "actors/Bullet.h"
 #include "actors/Coin.h"
 #include "actors/Enemy.h"
@@ -11,7 +12,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextLabel.h"
-#include "presentation/AnimatorChoose.h"
 
 namespace Game {
 

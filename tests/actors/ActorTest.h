@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "actors/AnimatorChoose.h"
 #include "actors/Player.h"
 #include "core/NotificationCenter.h"
-#include "presentation/AnimatorChoose.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {

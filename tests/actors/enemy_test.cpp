@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "actors/AnimatorChoose.h"
 #include "actors/Player.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Animator.h"
-#include "presentation/AnimatorChoose.h"
 #include "support/TestWorld.h"
 
 namespace {

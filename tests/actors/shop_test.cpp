@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "actors/AnimatorChoose.h"
 #include "actors/Player.h"
 #include "dungeon/Ground.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Animator.h"
-#include "presentation/AnimatorChoose.h"
 #include "support/TestWorld.h"
 
 namespace {

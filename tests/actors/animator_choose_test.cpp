@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "actors/AnimatorChoose.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteRenderer.h"
-#include "presentation/AnimatorChoose.h"
 #include "support/SceneRunner.h"
 
 using Game::AnimatorChoose;

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Game {
+namespace platform {
 
 // Device vibration hooks. This build has no haptics to drive, so each call is a no-op kept so
 // that the game states where a phone would buzz.
@@ -13,4 +13,4 @@ public:
     static void HapticHeavy() {}
 };
 
-}  // namespace Game
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "presentation/AnimatorChoose.h"
+#include "actors/AnimatorChoose.h"
 
 #include "platform/engine/Node.h"
 
