@@ -22,6 +22,7 @@ public:
     void UpdateBeCollect();
     void Collect(bool playAudio);
     void Attack(int dis) override;
+    bool ShowsNumber() const override { return VisualShown(); }
     std::optional<SaveMapObjData> SaveEntry() const override;
     void SetMeg(int i, int j);
 

@@ -29,6 +29,8 @@ public:
     virtual std::optional<SaveMapObjData> SaveEntry() const { return std::nullopt; }
     // Whether it is the floor's staircase and the hero has seen it.
     virtual bool IsKnownStaircase() const { return false; }
+    // Whether a number is drawn over it now (an enemy's points, a shop's price, a coin's worth).
+    virtual bool ShowsNumber() const { return false; }
 
     engine::Node* Visual() const;
     void ShowVisual(bool shown) const;

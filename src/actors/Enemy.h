@@ -44,6 +44,7 @@ public:
     void MoveKeyDown(const Notification& n);
     void MovKeyDownNormal();
     void Attack(int dis) override;
+    bool ShowsNumber() const override { return !isDead && VisualShown(); }
     void Dead(int dis);
     void EatCoin();
     engine::Routine UpdateSeen(bool imd, float waitTime);

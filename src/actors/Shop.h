@@ -32,6 +32,7 @@ public:
     engine::Routine UpdateSeen(bool imd);
     void SetAni();
     void Attack(int dis) override;
+    bool ShowsNumber() const override { return VisualShown(); }
     void Dead(int dis);
     std::optional<SaveMapObjData> SaveEntry() const override;
 

@@ -66,8 +66,7 @@ private:
 
 // What stands in each cell, by cell key: one slot per cell of the grid, so looking up, entering
 // and clearing a cell cost no search and no allocation. Keys outside the grid hold nothing.
-// Iterates the occupied cells in key order as (key, value) pairs. Its owner may mark occupied
-// cells for a walk of its own; emptying a cell unmarks it.
+// Iterates the occupied cells in key order as (key, value) pairs.
 template <class T>
 class CellTable {
 public:
@@ -88,17 +87,12 @@ public:
         count_ += (value != nullptr) - (slot != nullptr);
         slot = value;
         occupied_.Assign(key, value != nullptr);
-        if (!value) marked_.Assign(key, false);
     }
     void clear() {
         for (int32_t key : occupied_) slots_[static_cast<size_t>(key)].second = nullptr;
         occupied_.clear();
-        marked_.clear();
         count_ = 0;
     }
-    // Marks or unmarks an occupied cell; an empty cell stays unmarked.
-    void Mark(int32_t key, bool on) { marked_.Assign(key, on && occupied_.Has(key)); }
-    const CellBits& Marked() const { return marked_; }
     size_t size() const { return count_; }
 
     class Iterator {
@@ -122,7 +116,6 @@ public:
 private:
     std::array<Entry, CellBits::kCells> slots_;
     CellBits occupied_;
-    CellBits marked_;
     size_t count_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "actors/DungeonObjBase.h"
 #include "actors/Player.h"
+#include "actors/Staircase.h"
 #include "core/GameMain.h"
 #include "core/Services.h"
 #include "dungeon/Ground.h"
@@ -101,7 +102,6 @@ void MapControler::GridSet(int i, int j, int32_t v) {
 
 void MapControler::SetObjectMap(int i, int j, DungeonObjBase* obj) {
     objMap.Set(Key(i, j), obj && !obj->GetNode().IsDestroyRequested() ? obj : nullptr);
-    MarkStanding(Key(i, j));
 }
 
 DungeonObjBase* MapControler::GetObjectFromMap(int i, int j) const {
@@ -114,21 +114,15 @@ DungeonObjBase* MapControler::GetObjectFromMapByKey(int32_t key) const {
 
 void MapControler::SetGroundMap(int i, int j, Ground* g) {
     groundMap.Set(Key(i, j), g);
-    MarkStanding(Key(i, j));
-}
-
-void MapControler::MarkStanding(int32_t key) {
-    const DungeonObjBase* obj = objMap.Get(key);
-    objMap.Mark(key, obj && obj != groundMap.Get(key));
 }
 
 Ground* MapControler::GetGroundFromMap(int i, int j) const {
     return groundMap.Get(Key(i, j));
 }
 
-void MapControler::ForEachStandingObject(
-    const std::function<void(const DungeonObjBase&)>& visit) const {
-    for (int32_t key : objMap.Marked()) visit(*objMap.Get(key));
+const Staircase* MapControler::KnownStaircase() const {
+    const DungeonObjBase* obj = objMap.Get(stairKey_);
+    return obj && obj->IsKnownStaircase() ? static_cast<const Staircase*>(obj) : nullptr;
 }
 
 Ground* MapControler::GetGroundByIndex(int index) const {
@@ -181,6 +175,7 @@ void MapControler::ResetFloorRecords() {
     heartShopSpawn = demageShopSpawn = starShopSpawn = slowShopSpawn = 0;
     quietShopSpawn = bankShopSpawn = gemShopSpawn = 0;
     coinCount = 0;
+    stairKey_ = -1;
     roomList.clear();
     groundList.clear();
     objMap.clear();

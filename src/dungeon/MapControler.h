@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@ class Ground;
 class Player;
 struct SaveData;
 class SaveFile;
+class Staircase;
 
 // The owner of the current floor: what stands in every cell, the distance field towards the
 // hero, the tiles and the grid objects, the layout generator and the floor's random generator.
@@ -94,9 +96,8 @@ public:
     void SetGroundMap(int i, int j, Ground* g);
     Ground* GetGroundFromMap(int i, int j) const;
     Ground* GetGroundByIndex(int index) const;
-    // Visits, in cell order, the objects of the object table that are not the floor's tiles
-    // (enemies, coins, shops, items, the staircase), without passing over the tiles.
-    void ForEachStandingObject(const std::function<void(const DungeonObjBase&)>& visit) const;
+    // The floor's staircase once the hero knows of it (lit once, or revealed); else null.
+    const Staircase* KnownStaircase() const;
     Room& GetRoom(int index);
 
     // Distances.
@@ -177,9 +178,6 @@ private:
     void TurnCorridor();
     int DrawSide();
     int PlaceTiles();
-    // Marks the cell in the object table when its object is not its own tile, after either
-    // table changed there.
-    void MarkStanding(int32_t key);
     // Visits the cells of the grid within Manhattan distance r of (i, j), column by column.
     void ForEachInDiamond(int i, int j, int r, const std::function<void(int, int)>& visit) const;
     // The ascending sweeps of the distance field over a window of columns i0..i1, rows j0..j1.
@@ -192,6 +190,7 @@ private:
     Ground* DrawTile(Fits fits);
     void Unfit(const char* rule) { unfitRule_ = rule; }
     std::string unfitRule_;  // the placement rule that found no cell on this build, if any
+    int32_t stairKey_ = -1;  // the cell of the floor's staircase; it never moves
     int32_t& Cell(std::vector<int32_t>& grid, int i, int j) {
         return grid[static_cast<size_t>(i * MAX_J + j)];
     }
@@ -207,6 +206,7 @@ T& MapControler::Spawn(const engine::Template& tmpl, int i, int j, Config::RoomT
     T& obj = *node.GetComponent<T>();
     SetMapData(i, j, content);
     SetObjectMap(i, j, &obj);
+    if constexpr (std::is_same_v<T, Staircase>) stairKey_ = Key(i, j);
     return obj;
 }
 

@@ -25,23 +25,15 @@ Vec2 Rotated(Vec2 p, float angle) {
 
 }  // namespace
 
-const Staircase* ExitArrow::KnownStaircase(const MapControler& map) {
-    const DungeonObjBase* stair = nullptr;
-    map.ForEachStandingObject([&stair](const DungeonObjBase& obj) {
-        if (!stair && obj.IsKnownStaircase()) stair = &obj;
-    });
-    return static_cast<const Staircase*>(stair);
-}
-
 void ExitArrow::LateUpdate() {
     shown_ = false;
+    const MapControler* map = MapControler::GetMapControler();
+    const Staircase* stair = map ? map->KnownStaircase() : nullptr;
+    if (!stair) return;
     auto* rect = GetNode().GetComponent<engine::RectTransform>();
     const engine::Camera* cam = camera.Get();
     const engine::Node* heroNode = hero.Get();
-    const MapControler* map = MapControler::GetMapControler();
-    if (!rect || !cam || !heroNode || !canvas || !map || !map->HasFloor()) return;
-    const Staircase* stair = KnownStaircase(*map);
-    if (!stair) return;
+    if (!rect || !cam || !heroNode || !canvas) return;
 
     const ScreenMap screen(GetScene(), *cam, *canvas);
     const engine::Vec3 h = heroNode->WorldPosition();

@@ -10,9 +10,6 @@
 
 namespace Game {
 
-class MapControler;
-class Staircase;
-
 // An arrow at the edge of the field that points at the staircase once it is known (lit once,
 // or revealed by an advertisement or a revive) while it lies off screen. It sits where the
 // line from the hero to the staircase leaves the field, between the HUD's top bar and the
@@ -36,8 +33,6 @@ public:
     // units; meaningful while it is shown.
     float Angle() const { return angle_; }
     engine::Vec2 Tip() const;
-    // The staircase the hero knows of on this floor, if any.
-    static const Staircase* KnownStaircase(const MapControler& map);
 
 private:
     bool shown_ = false;

@@ -102,30 +102,41 @@ void KeyFocus::Escape(Node& screen) {
 
 void KeyFocus::Update() {
     Node* top = TopScreen();
-    const std::vector<Node*> list =
-        top && !HasScroll(*top) ? Focusables(*top) : std::vector<Node*>{};
-    if (list.empty()) {
-        focused_.Reset();
-        screen_.Reset();
-        PlaceRing();
+    if (!top || HasScroll(*top)) {
+        Unfocus();
         return;
     }
-    auto at = std::find(list.begin(), list.end(), focused_.Get());
-    if (top != screen_.Get() || at == list.end()) {
-        screen_ = top;
-        at = list.begin();
-    }
     engine::Input& in = GetScene().GetInput();
-    const int n = static_cast<int>(list.size());
-    int index = static_cast<int>(at - list.begin());
-    if (in.GetKeyDown(KeyCode::UpArrow) || in.GetKeyDown(KeyCode::LeftArrow))
-        index = (index + n - 1) % n;
-    if (in.GetKeyDown(KeyCode::DownArrow) || in.GetKeyDown(KeyCode::RightArrow))
-        index = (index + 1) % n;
-    focused_ = list[static_cast<size_t>(index)];
-    if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::Space))
-        in.Click(*list[static_cast<size_t>(index)]);
+    const bool back = in.GetKeyDown(KeyCode::UpArrow) || in.GetKeyDown(KeyCode::LeftArrow);
+    const bool on = in.GetKeyDown(KeyCode::DownArrow) || in.GetKeyDown(KeyCode::RightArrow);
+    // The focus stays where it is while no arrow moves it and its control can still be
+    // pressed on this screen; only otherwise are the screen's controls gathered and ordered.
+    Node* kept = top == screen_.Get() ? focused_.Get() : nullptr;
+    if (back || on || !kept || !Pressable(*kept) || !kept->IsDescendantOf(*top)) {
+        const std::vector<Node*> list = Focusables(*top);
+        if (list.empty()) {
+            Unfocus();
+            return;
+        }
+        auto at = std::find(list.begin(), list.end(), focused_.Get());
+        if (top != screen_.Get() || at == list.end()) {
+            screen_ = top;
+            at = list.begin();
+        }
+        const int n = static_cast<int>(list.size());
+        int index = static_cast<int>(at - list.begin());
+        if (back) index = (index + n - 1) % n;
+        if (on) index = (index + 1) % n;
+        focused_ = list[static_cast<size_t>(index)];
+    }
+    if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::Space)) in.Click(*focused_.Get());
     if (in.GetKeyDown(KeyCode::Escape)) Escape(*top);
+    PlaceRing();
+}
+
+void KeyFocus::Unfocus() {
+    focused_.Reset();
+    screen_.Reset();
     PlaceRing();
 }
 

@@ -29,6 +29,7 @@ public:
 private:
     std::vector<engine::Node*> Focusables(engine::Node& screen) const;
     void Escape(engine::Node& screen);
+    void Unfocus();
     void PlaceRing();
 
     engine::Ref<engine::Node> screen_, focused_;

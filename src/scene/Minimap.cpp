@@ -11,7 +11,6 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
-#include "scene/ExitArrow.h"
 
 namespace Game {
 namespace {
@@ -32,7 +31,7 @@ void Minimap::Picture(const MapControler& map, float width, float height) {
     mesh.AddQuad(-width / 2, -height / 2, width / 2, height / 2, kRim);
     mesh.AddQuad(-width / 2 + rim, -height / 2 + rim, width / 2 - rim, height / 2 - rim, kBackdrop);
     const Player* hero = Player::GetPlayer();
-    const Staircase* stair = ExitArrow::KnownStaircase(map);
+    const Staircase* stair = map.KnownStaircase();
     // The cells to frame: what is known, the hero and the staircase.
     int i0 = hero ? hero->cur_x : 0, i1 = i0, j0 = hero ? hero->cur_y : 0, j1 = j0;
     auto frame = [&](int i, int j) {

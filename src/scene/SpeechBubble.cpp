@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/Enemy.h"
+#include "actors/DungeonObjBase.h"
 #include "core/Util.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Node.h"
@@ -57,28 +57,13 @@ Rect Around(Vec2 centre, Vec2 size) {
     return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
 }
 
-// Enemies (while alive), shops and coins show a number. The cell says what stands in it, so
-// only an enemy needs a closer look.
-bool HasNumber(Config::RoomType type, const DungeonObjBase& obj) {
-    switch (type) {
-        case Config::RoomType::Enemy: {
-            const auto* enemy = dynamic_cast<const Enemy*>(&obj);
-            return enemy && !enemy->isDead && obj.VisualShown();
-        }
-        case Config::RoomType::Shop:
-        case Config::RoomType::Coin:
-            return obj.VisualShown();
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 // Only the cells in or near the region are looked at, not every object of the floor: the
 // bubble is placed every frame while the hero speaks.
-std::vector<Rect> SpeechBubble::NumberBoxes(const MapControler& map, const Rect& region) {
-    std::vector<Rect> boxes;
+const std::vector<Rect>& SpeechBubble::NumberBoxes(const MapControler& map, const Rect& region) {
+    std::vector<Rect>& boxes = numbers_;
+    boxes.clear();
     if (!map.HasFloor()) return boxes;
     const float half = 0.5f - kCellInset;
     constexpr float kReach = 1.5f;
@@ -93,12 +78,14 @@ std::vector<Rect> SpeechBubble::NumberBoxes(const MapControler& map, const Rect&
         std::min(map.MAX_J - 1, Util::center_y - static_cast<int>(std::floor(region.y - kReach)));
     for (int i = iFrom; i <= iTo; ++i) {
         for (int j = jFrom; j <= jTo; ++j) {
+            // Enemies (while alive), shops and coins show a number; the cell says which stand
+            // there.
             const Config::RoomType type = map.GetRoomType(i, j);
             if (type != Config::RoomType::Enemy && type != Config::RoomType::Shop &&
                 type != Config::RoomType::Coin)
                 continue;
             const DungeonObjBase* obj = map.GetObjectFromMap(i, j);
-            if (!obj || !HasNumber(type, *obj)) continue;
+            if (!obj || !obj->ShowsNumber()) continue;
             const engine::Vec3 at = obj->GetNode().WorldPosition();
             boxes.push_back({at.x - half, at.y - half, 2 * half, 2 * half});
         }
@@ -162,11 +149,12 @@ void SpeechBubble::LateUpdate() {
         region = k == 0 ? places[k] : Union(region, places[k]);
     }
     const MapControler* map = MapControler::GetMapControler();
-    const std::vector<Rect> numbers = map ? NumberBoxes(*map, region) : std::vector<Rect>{};
-
-    auto coverAt = [&](Spot s) { return Covered(places[static_cast<size_t>(s)], numbers); };
-    // The bubble stays where it is while that hides nothing, so it does not hop about.
-    if (coverAt(spot_) > 0) {
+    auto place = [&](Spot s) -> const Rect& { return places[static_cast<size_t>(s)]; };
+    // The bubble stays where it is while that hides nothing, so it does not hop about; only
+    // the numbers near where it stands are looked at until it hides one.
+    if (map && Covered(place(spot_), NumberBoxes(*map, place(spot_))) > 0) {
+        const std::vector<Rect>& numbers = NumberBoxes(*map, region);
+        auto coverAt = [&](Spot s) { return Covered(place(s), numbers); };
         int best = -1;
         for (Spot s : order) {
             const int c = coverAt(s);

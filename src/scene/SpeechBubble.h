@@ -37,16 +37,17 @@ public:
     Spot CurrentSpot() const { return spot_; }
     // Where the bubble is drawn now, in world units; empty while it says nothing.
     engine::Rect WorldBox() const;
-    // The cells of the floor whose numbers must stay in sight, in world units, of the objects
-    // that stand in or near `region` (an object sliding between cells is never a cell off).
-    static std::vector<engine::Rect> NumberBoxes(const MapControler& map,
-                                                 const engine::Rect& region);
 
 private:
+    // The cells of the floor whose numbers must stay in sight, in world units, of the objects
+    // that stand in or near `region` (an object sliding between cells is never a cell off).
+    const std::vector<engine::Rect>& NumberBoxes(const MapControler& map,
+                                                 const engine::Rect& region);
     engine::Vec2 SizeFor(const std::string& words) const;
     engine::Vec2 CentreAt(Spot spot, engine::Vec2 heroCanvas, engine::Vec2 size, float cell) const;
 
     Spot spot_ = Spot::Above;
+    std::vector<engine::Rect> numbers_;  // the latest NumberBoxes, kept for their room
 };
 
 }  // namespace Game

@@ -452,6 +452,46 @@ TEST(EngineNodes, FindSearchesDescendantsDepthFirst) {
     EXPECT_EQ(a.Find("missing"), nullptr);
 }
 
+// A second base beside Component, first or second in the class, so that finding it moves the
+// pointer one way or the other.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 0;
+};
+struct Plain : Component {};
+struct TaggedAfter : Component, Tagged {};
+struct TaggedBefore : Tagged, Component {};
+struct DeeperTagged : TaggedAfter {
+    double more = 0;
+};
+
+TEST(EngineNodes, GetComponentFindsABaseInEveryClassAgainAndAgain) {
+    Scene scene;
+    Node& plain = scene.CreateNode("plain");
+    plain.AddComponent<Plain>();
+    Node& after = scene.CreateNode("after", &plain);
+    after.AddComponent<Plain>();
+    Tagged& a = after.AddComponent<TaggedAfter>();
+    Node& before = scene.CreateNode("before", &plain);
+    Tagged& b = before.AddComponent<TaggedBefore>();
+    Node& deeper = scene.CreateNode("deeper", &before);
+    Tagged& d = deeper.AddComponent<DeeperTagged>();
+    a.tag = 1;
+    b.tag = 2;
+    d.tag = 3;
+    // The first round finds each class for the first time, the second finds it again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(plain.GetComponent<Tagged>(), nullptr);
+        EXPECT_EQ(after.GetComponent<Tagged>(), &a);
+        EXPECT_EQ(before.GetComponent<const Tagged>(), &b);
+        EXPECT_EQ(deeper.GetComponent<Tagged>()->tag, 3);
+        EXPECT_EQ(deeper.GetComponent<TaggedAfter>(), &d);
+        EXPECT_EQ(before.GetComponent<TaggedAfter>(), nullptr);
+        EXPECT_EQ(plain.GetComponentsInChildren<Tagged>(), (std::vector<Tagged*>{&a, &b, &d}));
+    }
+}
+
 TEST(EngineInput, TapHoldAndReleaseAreLatchedPerFrame) {
     Scene scene;
     testing_support::SceneRunner run(scene);

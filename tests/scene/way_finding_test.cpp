@@ -7,6 +7,7 @@
 #include "actors/Player.h"
 #include "actors/Staircase.h"
 #include "core/NotificationCenter.h"
+#include "dungeon/MapControler.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/RectTransform.h"
 #include "scene/ExitArrow.h"
@@ -67,7 +68,7 @@ TEST(ExitArrow, PointsAtAnOffScreenRevealedStaircase) {
             Game::NotificationCenter::Get().PostDispatchEvent(
                 Game::ENotificationMsgType::EADReward);
             w.Frame();
-            ASSERT_TRUE(Game::ExitArrow::KnownStaircase(w.Map())) << "the reward reveals it";
+            ASSERT_TRUE(w.Map().KnownStaircase()) << "the reward reveals it";
             ASSERT_EQ(arrow.Shown(), place.offScreen);
             if (!place.offScreen) continue;
             // World and canvas share their axes: the arrow turns the way the staircase lies.

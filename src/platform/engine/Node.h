@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -101,10 +104,39 @@ T& Node::AddComponent(Args&&... args) {
         Attach(std::make_unique<T>(std::forward<Args>(args)...), updates, lateUpdates));
 }
 
+namespace detail {
+
+// The part of type T of the component, or null. A dynamic_cast compares class names along the
+// component's bases on every call, yet for one class the answer never changes: each T keeps,
+// for the classes it has met on this thread, where in them it sits.
+template <class T>
+T* As(Component& c) {
+    using U = std::remove_cv_t<T>;
+    struct Seen {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    constexpr std::ptrdiff_t kAbsent = std::numeric_limits<std::ptrdiff_t>::min();
+    thread_local std::array<Seen, 32> seen{};
+    thread_local size_t count = 0;
+    const std::type_info* type = &typeid(c);
+    auto* base = reinterpret_cast<char*>(&c);
+    for (size_t k = 0; k < count; ++k) {
+        if (seen[k].type != type) continue;
+        return seen[k].offset == kAbsent ? nullptr : reinterpret_cast<U*>(base + seen[k].offset);
+    }
+    U* found = dynamic_cast<U*>(&c);
+    if (count < seen.size())
+        seen[count++] = {type, found ? reinterpret_cast<char*>(found) - base : kAbsent};
+    return found;
+}
+
+}  // namespace detail
+
 template <class T>
 T* Node::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = detail::As<T>(*c)) return t;
     return nullptr;
 }
 
@@ -122,7 +154,7 @@ std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !ActiveInHierarchy()) return out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = detail::As<T>(*c)) out.push_back(t);
     for (auto& child : children_) {
         auto sub = child->GetComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());
