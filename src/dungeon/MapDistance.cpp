@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "actors/DungeonObjBase.h"
@@ -54,19 +56,41 @@ void MapControler::RelaxWindow(int i0, int i1, int j0, int j1) {
     }
     // Ascending sweeps carry a distance across the whole window towards higher indices but only
     // one cell per sweep towards lower ones; enemies are tuned to exactly this field.
+    //
+    // A cell can only be lowered when a neighbour was lowered after the cell was last looked at:
+    // the one below it or to its left earlier in the same sweep, the one above it or to its right
+    // in the sweep before. So each column keeps the rows it lowered in its latest pass (a bit per
+    // row), and a sweep looks only at the cells those bits can reach; the rest would be looked at
+    // in vain. Rock never changes, so it is never looked at; the hero's own 0 can never be lowered.
+    const int cols = i1 - i0 + 1;
+    constexpr int kCols = kBefore + kAfter + 1;
+    std::array<uint32_t, kCols + 2> lowered{};  // by window column; the border columns stay 0
+    std::array<uint32_t, kCols + 2> open{};
+    const uint32_t inside = ((uint32_t{1} << (rows - 2)) - 1) << 1;
+    for (int wi = 1; wi <= cols; ++wi)
+        for (int wj = 1; wj < rows - 1; ++wj)
+            if (window[at(wi, wj)] != kBlocked) open[static_cast<size_t>(wi)] |= uint32_t{1} << wj;
     for (int sweep = 0; sweep < kSweeps; ++sweep) {
         bool changed = false;
-        for (int wi = 1; wi <= i1 - i0 + 1; ++wi) {
-            int32_t* d = &window[at(wi, 1)];
-            for (int wj = 1; wj < rows - 1; ++wj, ++d) {
-                // Only cells enemies may enter are blocked; the hero's own 0 can never be lowered.
-                if (*d == kBlocked) continue;
+        for (int wi = 1; wi <= cols; ++wi) {
+            const auto c = static_cast<size_t>(wi);
+            uint32_t todo = sweep == 0 ? inside : lowered[c - 1] | lowered[c + 1] | lowered[c] >> 1;
+            todo &= open[c];
+            uint32_t now = 0;
+            int32_t* column = &window[at(wi, 0)];
+            while (todo != 0) {
+                const int wj = std::countr_zero(todo);
+                todo &= todo - 1;
+                int32_t* d = column + wj;
                 const int32_t m = std::min(std::min(d[-rows], d[rows]), std::min(d[-1], d[1])) + 1;
                 if (m < *d) {
                     *d = m;
-                    changed = true;
+                    now |= uint32_t{1} << wj;
+                    todo |= (uint32_t{1} << (wj + 1)) & open[c];
                 }
             }
+            lowered[c] = now;
+            changed = changed || now != 0;
         }
         // A sweep that changes nothing would be repeated unchanged by all that follow it.
         if (!changed) break;
