@@ -1,9 +1,14 @@
 #include "backend/HttpFrontend.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "backend/ApiError.h"
@@ -85,6 +90,39 @@ ApiError ForStatus(int status) {
         default:
             return status >= 500 ? ApiError::Internal()
                                  : ApiError{status, 107, ApiError::BadRequest().text};
+    }
+}
+
+int PortOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// The library lets a connection that waits for its client's next request wait out the whole
+// keep-alive time, even once the server is stopping, so one idle client would hold the stop
+// up for seconds. Ending the reading side of every connection to our port wakes those at once
+// and they close; one whose request is under way still writes its answer, and then closes.
+void EndWaitingConnections(int port) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const std::string name = entry.path().filename().string();
+        int listed = -1;
+        if (std::from_chars(name.data(), name.data() + name.size(), listed).ec != std::errc())
+            continue;
+        // The copy is ours until we close it: what is checked is what is shut down, even when
+        // the listed number is closed and taken by something else in between.
+        const int fd = fcntl(listed, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
+            PortOf(local) == port)
+            shutdown(fd, SHUT_RD);
+        close(fd);
     }
 }
 
@@ -199,6 +237,7 @@ int HttpFrontend::Bind(std::string& error) {
         error = "cannot widen the listening queue";
         return -1;
     }
+    port_ = port;
     return port;
 }
 
@@ -214,6 +253,7 @@ void HttpFrontend::Stop() {
     while (!finished_ && !server_->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_->stop();
+    EndWaitingConnections(port_);
 }
 
 }  // namespace backend

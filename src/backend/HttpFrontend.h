@@ -36,6 +36,7 @@ private:
     const ServerSettings& settings_;
     std::unique_ptr<httplib::Server> server_;
     int listenFd_ = -1;
+    int port_ = -1;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> finished_{false};
 };

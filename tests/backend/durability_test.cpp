@@ -124,6 +124,17 @@ INSTANTIATE_TEST_SUITE_P(Backings, Durability,
                          ::testing::Values(Backing::kEmbedded, Backing::kCluster),
                          [](const auto& info) { return BackingName(info.param); });
 
+// A client that keeps its connection open for the next request does not hold the stop up for
+// the keep-alive time (which would make the stop fail as a hang here).
+TEST(Stopping, AnIdleKeptAliveConnectionEndsAtOnce) {
+    TempDir dir;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, dir.Path(), {"--keep-alive-timeout", "300"});
+    auto client = server.Client();
+    client->set_keep_alive(true);
+    ASSERT_EQ(Call(*client, "GET", "/v1/health").status, 200);
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+}
+
 TEST(RateLimits, AnsweredWith429AndNothingStored) {
     TempDir dir;
     ServerProcess server(DUNGEON_BACKEND_BINARY, dir.Path(),

@@ -217,9 +217,7 @@ TEST(OnlineGame, WithTheServerGoneTheGamePlaysOfflineAndSendsNothing) {
     TempDir serverData, gameData;
     int port = 0;
     {
-        // The game's idle connection holds a stopping server up until it times out.
-        ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(),
-                             {"--keep-alive-timeout", "1"});
+        ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path());
         port = server.Port();
         Launch game(gameData.Path(), port);
         ASSERT_TRUE(game.Launched());

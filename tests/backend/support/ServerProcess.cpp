@@ -1,5 +1,6 @@
 #include "ServerProcess.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@ namespace backendtest {
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(60);
+// A server stops within moments of SIGTERM, even under the sanitizers on a busy machine.
+constexpr auto kStopTimeout = std::chrono::seconds(5);
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path);
@@ -110,9 +113,24 @@ int ServerProcess::Stop(int signal) {
     if (pid_ <= 0) return 0;
     kill(pid_, signal);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + kStopTimeout;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (ended == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
     pid_ = -1;
     if (reader_.joinable()) reader_.join();
+    if (ended == 0) {
+        std::string log;
+        for (const std::string& line : Log()) log += line + "\n";
+        ADD_FAILURE() << "dungeon-backend did not stop within "
+                      << std::chrono::seconds(kStopTimeout).count() << " s of signal " << signal
+                      << " and was killed; its log:\n"
+                      << log;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 

@@ -32,7 +32,7 @@ public:
     // A client that sends the application id and key with every request.
     std::unique_ptr<httplib::Client> Client() const;
     // Stops the process with `signal` and returns its exit status (-signal when it died of
-    // one).
+    // one). A process still there a few seconds later is killed, and that fails the test.
     int Stop(int signal);
     std::vector<std::string> Log() const;
     // Whether a line of the log matches `pattern` within `timeout`: a request's line is
