@@ -120,9 +120,7 @@ TEST_P(Durability, SigtermStopsCleanlyKeepingEveryAnsweredWrite) {
     StopDuringWrites(GetParam(), SIGTERM, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backings, Durability,
-                         ::testing::Values(Backing::kEmbedded, Backing::kCluster),
-                         [](const auto& info) { return BackingName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Backings, Durability, ::testing::ValuesIn(kBackings), NameOfBacking());
 
 // A client that keeps its connection open for the next request does not hold the stop up for
 // the keep-alive time (which would make the stop fail as a hang here).
@@ -135,18 +133,23 @@ TEST(Stopping, AnIdleKeptAliveConnectionEndsAtOnce) {
     EXPECT_EQ(server.Stop(SIGTERM), 0);
 }
 
-TEST(RateLimits, AnsweredWith429AndNothingStored) {
+class RateLimits : public ::testing::TestWithParam<Backing> {};
+
+TEST_P(RateLimits, AnsweredWith429AndNothingStored) {
     TempDir dir;
+    const BackingServices services(GetParam());
     ServerProcess server(DUNGEON_BACKEND_BINARY, dir.Path(),
-                         {"--sign-up-per-minute", "2", "--sign-in-per-minute", "3",
-                          "--writes-per-minute-user", "3"});
+                         services.ServerArgs({"--sign-up-per-minute", "2", "--sign-in-per-minute",
+                                              "3", "--writes-per-minute-user", "3"}));
     auto client = server.Client();
     const TestUser ann = SignUp(*client, "ann", "right-password");
     SignUp(*client, "bob");
+    const std::array<int64_t, 4> twoUsers = services.Rows(dir.Path());
     const ApiAnswer third =
         Call(*client, "POST", "/v1/users", R"({"username":"cat","password":"secret1"})");
     EXPECT_EQ(third.status, 429);
     EXPECT_EQ(third.body, json({{"code", 429}, {"error", "请求过于频繁，请稍后再试"}}));
+    EXPECT_EQ(services.Rows(dir.Path()), twoUsers) << "the refused sign-up left nothing";
     const std::string wrong = R"({"username":"ann","password":"wrong-password"})";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Call(*client, "POST", "/v1/login", wrong).status, 401);
     // Once the bucket is empty, even the right password waits.
@@ -164,6 +167,8 @@ TEST(RateLimits, AnsweredWith429AndNothingStored) {
     const ApiAnswer board = Call(*client, "GET", "/v1/leaderboards/world_allTime/results");
     EXPECT_EQ(board.body["count"], 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backings, RateLimits, ::testing::ValuesIn(kBackings), NameOfBacking());
 
 }  // namespace
 }  // namespace backendtest

@@ -97,9 +97,7 @@ TEST_P(Leaderboard, EveryEntryAndItsOrderSurviveARestart) {
     EXPECT_EQ(Board(), (std::vector<std::string>{"ann:50", "bob:50", "cat:50"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backings, Leaderboard,
-                         ::testing::Values(Backing::kEmbedded, Backing::kCluster),
-                         [](const auto& info) { return BackingName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Backings, Leaderboard, ::testing::ValuesIn(kBackings), NameOfBacking());
 
 }  // namespace
 }  // namespace backendtest

@@ -9,7 +9,7 @@ using nlohmann::json;
 
 class Server : public ServerSuite {};
 
-TEST_F(Server, HealthNeedsNoKey) {
+TEST_P(Server, HealthNeedsNoKey) {
     httplib::Client bare("127.0.0.1", server_->Port());
     const auto res = bare.Get("/v1/health");
     ASSERT_TRUE(res);
@@ -17,7 +17,7 @@ TEST_F(Server, HealthNeedsNoKey) {
     EXPECT_EQ(json::parse(res->body), json({{"status", "ok"}}));
 }
 
-TEST_F(Server, SignUpSignsInAndSavesProbes) {
+TEST_P(Server, SignUpSignsInAndSavesProbes) {
     const TestUser ann = SignUp(*client_, "ann");
     EXPECT_TRUE(std::regex_match(ann.token, std::regex("[0-9a-f]{64}")));
 
@@ -40,7 +40,7 @@ TEST_F(Server, SignUpSignsInAndSavesProbes) {
     EXPECT_NE(again.body["sessionToken"], ann.token);
 }
 
-TEST_F(Server, NamesAreUniqueRegardlessOfCase) {
+TEST_P(Server, NamesAreUniqueRegardlessOfCase) {
     SignUp(*client_, "Straße Ω");
     const auto signUp = [&](const char* name) {
         return Call(*client_, "POST", "/v1/users",
@@ -53,7 +53,7 @@ TEST_F(Server, NamesAreUniqueRegardlessOfCase) {
     EXPECT_EQ(signUp("STRASSE Ω").status, 201);
 }
 
-TEST_F(Server, WrongPasswordAndUnknownNameGetTheSameAnswer) {
+TEST_P(Server, WrongPasswordAndUnknownNameGetTheSameAnswer) {
     SignUp(*client_, "known-player", "right-password");
     const ApiAnswer known = Call(*client_, "POST", "/v1/login",
                                  R"({"username":"known-player","password":"wrong-password"})");
@@ -80,7 +80,7 @@ std::string Stat(const std::string& value) {
            R"(}],"overwrite":false})";
 }
 
-TEST_F(Server, RefusesMalformedAndHostileRequestsAndStoresNothing) {
+TEST_P(Server, RefusesMalformedAndHostileRequestsAndStoresNothing) {
     const TestUser owner = SignUp(*client_, "hostile-owner");
     const std::string deep(8000, '[');
     const std::vector<Hostile> cases = {
@@ -163,6 +163,7 @@ TEST_F(Server, RefusesMalformedAndHostileRequestsAndStoresNothing) {
         {"unknown route", "DELETE", "/v1/users/me", std::nullopt, 404, 404, Hostile::kSession},
     };
     const std::array<int64_t, 4> before = Rows();
+    ASSERT_GT(before[0], 0) << "the rows are counted in the server's own records";
     for (const Hostile& c : cases) {
         httplib::Client bare("127.0.0.1", server_->Port());
         httplib::Client* client = client_.get();
@@ -185,7 +186,7 @@ TEST_F(Server, RefusesMalformedAndHostileRequestsAndStoresNothing) {
     EXPECT_EQ(still.status, 200) << "the server survived the table";
 }
 
-TEST_F(Server, LogsOneLinePerRequestAndNoSecrets) {
+TEST_P(Server, LogsOneLinePerRequestAndNoSecrets) {
     constexpr std::chrono::seconds kLogWait(5);
     const TestUser user = SignUp(*client_, "logged-player", "a-very-secret-pw");
     Call(*client_, "GET", "/v1/users/me", std::nullopt, user.token);
@@ -199,6 +200,8 @@ TEST_F(Server, LogsOneLinePerRequestAndNoSecrets) {
         EXPECT_EQ(line.find("limit=5"), std::string::npos) << line;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backings, Server, ::testing::ValuesIn(kBackings), NameOfBacking());
 
 }  // namespace
 }  // namespace backendtest

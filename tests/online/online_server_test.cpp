@@ -29,6 +29,8 @@ void PrintTo(const ScrollList::Row& row, std::ostream* out) {
 }  // namespace Game
 
 using namespace Game;
+using backendtest::Backing;
+using backendtest::BackingServices;
 using backendtest::ServerProcess;
 using backendtest::TempDir;
 using testing_support::TestWorld;
@@ -143,9 +145,16 @@ nlohmann::json Top(ServerProcess& server) {
         .body["results"];
 }
 
-TEST(OnlineGame, ANewPlayerSignsUpAndTheNextLaunchKnowsThem) {
-    TempDir serverData, gameData;
-    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path());
+// The game against a server on the embedded records, and against one on PostgreSQL and Redis.
+class OnlineGame : public ::testing::TestWithParam<Backing> {
+protected:
+    TempDir serverData;
+    BackingServices services{GetParam()};
+};
+
+TEST_P(OnlineGame, ANewPlayerSignsUpAndTheNextLaunchKnowsThem) {
+    TempDir gameData;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
     auto api = server.Client();
     backendtest::SignUp(*api, "Ann");
     {
@@ -179,9 +188,9 @@ TEST(OnlineGame, ANewPlayerSignsUpAndTheNextLaunchKnowsThem) {
     EXPECT_EQ(Count(server, "POST /v1/users 201"), 2);  // Ann and the game's one sign-up
 }
 
-TEST(OnlineGame, AScoreReachesTheBoardWithItsRankAndOnlyABetterOneChangesIt) {
-    TempDir serverData, gameData;
-    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path());
+TEST_P(OnlineGame, AScoreReachesTheBoardWithItsRankAndOnlyABetterOneChangesIt) {
+    TempDir gameData;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
     auto api = server.Client();
     backendtest::Submit(*api, backendtest::SignUp(*api, "first"), 50);
     backendtest::Submit(*api, backendtest::SignUp(*api, "third"), 10);
@@ -213,11 +222,11 @@ TEST(OnlineGame, AScoreReachesTheBoardWithItsRankAndOnlyABetterOneChangesIt) {
     EXPECT_EQ(top[1]["statisticValue"], 30);
 }
 
-TEST(OnlineGame, WithTheServerGoneTheGamePlaysOfflineAndSendsNothing) {
-    TempDir serverData, gameData;
+TEST_P(OnlineGame, WithTheServerGoneTheGamePlaysOfflineAndSendsNothing) {
+    TempDir gameData;
     int port = 0;
     {
-        ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path());
+        ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
         port = server.Port();
         Launch game(gameData.Path(), port);
         ASSERT_TRUE(game.Launched());
@@ -238,14 +247,14 @@ TEST(OnlineGame, WithTheServerGoneTheGamePlaysOfflineAndSendsNothing) {
         offline.EndRunWith(40);
         EXPECT_EQ(offline.Pending(), 0u);  // not even an attempt
     }
-    ServerProcess again(DUNGEON_BACKEND_BINARY, serverData.Path());
+    ServerProcess again(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
     EXPECT_TRUE(Top(again).empty());
     EXPECT_EQ(Count(again, "PUT "), 0);
 }
 
-TEST(OnlineGame, AForgottenSessionIsRenewedAndAForgottenAccountMeansANewSignUp) {
-    TempDir serverData, gameData, otherGame;
-    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path());
+TEST_P(OnlineGame, AForgottenSessionIsRenewedAndAForgottenAccountMeansANewSignUp) {
+    TempDir gameData, otherGame;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
     const platform::BackendUserFile file(gameData.Path());
     std::string password;
     {
@@ -276,7 +285,8 @@ TEST(OnlineGame, AForgottenSessionIsRenewedAndAForgottenAccountMeansANewSignUp) 
     }
     // A server that has never heard of the player: the game asks for a name again.
     TempDir freshData;
-    ServerProcess fresh(DUNGEON_BACKEND_BINARY, freshData.Path());
+    const BackingServices freshServices(GetParam());
+    ServerProcess fresh(DUNGEON_BACKEND_BINARY, freshData.Path(), freshServices.ServerArgs());
     Launch after(gameData.Path(), fresh.Port());
     ASSERT_TRUE(after.Launched());
     EXPECT_TRUE(after.Shown("loginPanel"));
@@ -284,5 +294,8 @@ TEST(OnlineGame, AForgottenSessionIsRenewedAndAForgottenAccountMeansANewSignUp) 
     EXPECT_FALSE(file.Load().has_value());
     EXPECT_TRUE(after.World().Log().Contains("the back-end no longer knows this install's user"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backings, OnlineGame, ::testing::ValuesIn(backendtest::kBackings),
+                         backendtest::NameOfBacking());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <pqxx/pqxx>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +22,10 @@ namespace {
 constexpr auto kStartTimeout = std::chrono::seconds(60);
 // A server stops within moments of SIGTERM, even under the sanitizers on a busy machine.
 constexpr auto kStopTimeout = std::chrono::seconds(5);
+
+constexpr char kCountRows[] =
+    "SELECT (SELECT count(*) FROM users), (SELECT count(*) FROM sessions), (SELECT count(*) "
+    "FROM objects), (SELECT count(*) FROM statistics)";
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path);
@@ -217,6 +223,32 @@ bool BackingServices::FlushRanks() const {
     if (!cluster_) return false;
     cluster_->FlushRanks();
     return true;
+}
+
+std::array<int64_t, 4> BackingServices::Rows(const std::string& dataDir) const {
+    std::array<int64_t, 4> rows{};
+    if (cluster_) {
+        pqxx::connection c(cluster_->StoreUrl());
+        pqxx::read_transaction tx(c);
+        const pqxx::row counts = tx.exec1(kCountRows);
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = counts[static_cast<int>(i)].as<int64_t>();
+        return rows;
+    }
+    sqlite3* db = nullptr;
+    const std::string path = dataDir + "/dungeon-backend.sqlite";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + path);
+    }
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, kCountRows, -1, &q, nullptr);
+    if (sqlite3_step(q) == SQLITE_ROW)
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = sqlite3_column_int64(q, static_cast<int>(i));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return rows;
 }
 
 std::string BackingName(Backing backing) {

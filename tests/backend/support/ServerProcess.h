@@ -3,8 +3,10 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,6 +81,7 @@ public:
 
     // What a server is started with to use them.
     std::vector<std::string> ServerArgs() const { return {"--store", store_, "--ranks", ranks_}; }
+    const std::string& StoreUrl() const { return store_; }
     // Empties Redis, as a Redis restarted without its data would be.
     void FlushRanks() const;
     // Stops Redis, or starts it again (empty) on the same port.
@@ -103,11 +106,23 @@ public:
     std::vector<std::string> ServerArgs(std::vector<std::string> more = {}) const;
     // Empties the shared rank index; false for the embedded backing, which has none.
     bool FlushRanks() const;
+    // Rows of users, sessions, objects and statistics, read from the records themselves: the
+    // database file in the data folder of a server, or the PostgreSQL database.
+    std::array<int64_t, 4> Rows(const std::string& dataDir) const;
 
 private:
     std::unique_ptr<ClusterServices> cluster_;
 };
 
 std::string BackingName(Backing backing);
+
+// Every backing, and the name a test runs under with it.
+inline const std::vector<Backing> kBackings = {Backing::kEmbedded, Backing::kCluster};
+struct NameOfBacking {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return BackingName(info.param);
+    }
+};
 
 }  // namespace backendtest
