@@ -31,6 +31,15 @@ struct ScriptRun {
     const char* keys;
 };
 
+// The start of a command line that runs the game, with the libraries CTest asks to be loaded
+// into it from the start (DUNGEON_APP_PRELOAD).
+std::string GameCommand() {
+    const char* preload = std::getenv("DUNGEON_APP_PRELOAD");
+    const std::string env =
+        preload && *preload ? std::string("LD_PRELOAD=\"") + preload + "\" " : std::string();
+    return env + "SDL_AUDIODRIVER=dummy \"" + std::getenv("DUNGEON_APP") + "\"";
+}
+
 class ScriptedMode : public ::testing::TestWithParam<ScriptRun> {
 protected:
     void SetUp() override {
@@ -53,15 +62,12 @@ protected:
         for (int tip = 0; run.tipsSeen && tip < 5; ++tip) prefs << ",\"teach" << tip << "\":1";
         prefs << "}";
         prefs.close();
-        const std::string command = App() + " --seed " + std::to_string(run.seed) + " --keys " +
-                                    run.keys + " --frames 480 --key-interval 0.2 --data-dir \"" +
+        const std::string command = GameCommand() + " --seed " + std::to_string(run.seed) +
+                                    " --keys " + run.keys +
+                                    " --frames 480 --key-interval 0.2 --data-dir \"" +
                                     folder_.string() + "\" --screenshot \"" + shot.string() + "\"";
         ASSERT_EQ(0, std::system(command.c_str())) << command;
     }
-    static std::string App() {
-        return std::string("SDL_AUDIODRIVER=dummy \"") + std::getenv("DUNGEON_APP") + "\"";
-    }
-
     fs::path folder_;
 };
 
@@ -160,7 +166,7 @@ TEST_P(ScriptedMode, TheRunItPlayedReplaysHeadlessAndInTheWindow) {
     EXPECT_EQ(replay.Frame(), record->endFrame);
 
     const fs::path shot = folder_ / "replayed.png";
-    const std::string command = App() + " --replay \"" + recordFile +
+    const std::string command = GameCommand() + " --replay \"" + recordFile +
                                 "\" --speed 20 --screenshot \"" + shot.string() + "\"";
     ASSERT_EQ(0, std::system(command.c_str())) << command;
     EXPECT_TRUE(fs::exists(shot));
@@ -187,9 +193,9 @@ TEST(ScriptedModeSaveOffer, ContinuesOrStartsAnewAsTold) {
     const fs::path base =
         fs::temp_directory_path() / ("dungeon-offer-" + std::to_string(::getpid()));
     auto play = [](const fs::path& folder, const std::string& args) {
-        const std::string command =
-            std::string("SDL_AUDIODRIVER=dummy \"") + std::getenv("DUNGEON_APP") + "\" --seed 7 " +
-            args + " --frames 400 --key-interval 0.2 --data-dir \"" + folder.string() + "\"";
+        const std::string command = GameCommand() + " --seed 7 " + args +
+                                    " --frames 400 --key-interval 0.2 --data-dir \"" +
+                                    folder.string() + "\"";
         return std::system(command.c_str());
     };
     const fs::path saved = base / "saved";

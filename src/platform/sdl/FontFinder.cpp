@@ -43,12 +43,17 @@ std::string FindFont(const std::string& setting) {
         engine::Log::Write("fontconfig could not start; texts are not drawn");
         return {};
     }
+    // Nothing else in the game asks fontconfig anything: what it loaded goes once the file is
+    // known.
+    std::string path;
     for (const char* pattern : {"WenQuanYi Micro Hei", "sans-serif:lang=zh-cn"}) {
-        std::string path = Match(pattern);
-        if (!path.empty()) return path;
+        path = Match(pattern);
+        if (!path.empty()) break;
     }
-    engine::Log::Write("no font with Chinese characters found; texts are not drawn");
-    return {};
+    FcFini();
+    if (path.empty())
+        engine::Log::Write("no font with Chinese characters found; texts are not drawn");
+    return path;
 }
 
 }  // namespace platform::sdl
