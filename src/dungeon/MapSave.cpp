@@ -58,7 +58,7 @@ void MapControler::SaveObjects(SaveData& data) const {
     if (MAP.empty()) return;
     for (int i = 0; i < MAX_I; ++i) {
         for (int j = 0; j < MAX_J; ++j) {
-            const RoomType type = GetRoomType(i, j);
+            const auto type = static_cast<RoomType>(Cell(MAP, i, j));
             if (static_cast<int32_t>(type) < static_cast<int32_t>(RoomType::Coin)) continue;
             std::optional<SaveMapObjData> entry = SaveEntryAt(i, j);
             if (!entry) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bitset>
 #include <charconv>
 #include <concepts>
 #include <limits>
@@ -63,14 +64,27 @@ void ForEachMember(Record& r, Visit&& visit) {
     visit("groundMap", r.groundMap);
 }
 
+// The names of a record's members in file order.
+template <class Record>
+const std::vector<std::string_view>& MemberNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list;
+        Record record;
+        ForEachMember(record, [&](const char* name, auto&) { list.emplace_back(name); });
+        return list;
+    }();
+    return names;
+}
+
 // Writing, straight into the text: the file is a few thousand members, and building a
 // document first would cost more than the text itself.
 
 void Append(std::string& out, int32_t value) {
-    out += std::to_string(value);
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 void Append(std::string& out, bool value) {
-    out += value ? "true" : "false";
+    out += value ? std::string_view("true") : std::string_view("false");
 }
 void Append(std::string& out, const SaveMapObjData& entry);
 template <class V>
@@ -78,28 +92,42 @@ void Append(std::string& out, const SaveMap<V>& map);
 
 // Member names and cell keys are plain ASCII words; anything else (an item name from a future
 // build) is escaped as JSON, non-ASCII included.
-void AppendKey(std::string& out, const std::string& key) {
+void AppendKey(std::string& out, std::string_view key) {
     const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     });
     if (plain) {
         out += '"';
         out += key;
-        out += '"';
+        out += std::string_view("\":");
     } else {
         out += nlohmann::json(key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+        out += ':';
     }
-    out += ':';
+}
+
+// What comes before each member's value: `{"version":` for the first member, `,"name":` for
+// every other.
+template <class Record>
+const std::vector<std::string>& MemberOpenings() {
+    static const std::vector<std::string> openings = [] {
+        std::vector<std::string> list;
+        for (const std::string_view name : MemberNames<Record>()) {
+            std::string text(1, list.empty() ? '{' : ',');
+            AppendKey(text, name);
+            list.push_back(std::move(text));
+        }
+        return list;
+    }();
+    return openings;
 }
 
 template <class Record>
 void AppendMembers(std::string& out, const Record& record) {
-    out += '{';
-    bool first = true;
-    ForEachMember(record, [&](const char* name, const auto& value) {
-        if (!first) out += ',';
-        first = false;
-        AppendKey(out, name);
+    const std::vector<std::string>& openings = MemberOpenings<Record>();
+    size_t k = 0;
+    ForEachMember(record, [&](const char*, const auto& value) {
+        out += openings[k++];
         Append(out, value);
     });
     out += '}';
@@ -122,204 +150,458 @@ void Append(std::string& out, const SaveMap<V>& map) {
     out += '}';
 }
 
-// Reading: the parser's events build a small document that keeps every object's members in
-// file order, without the per-member lookups of an ordered map.
+// Reading: one pass over the text straight into the record, without a document in between.
+// The whole text must be JSON (a leading byte-order mark allowed) before anything read from
+// it counts; then the first member, in the record's own order, that is missing or of the
+// wrong kind is the reason it is refused.
 
 // A save nests three objects deep (record, map, entry); anything far deeper is not a save,
-// and refusing it keeps the document small enough to walk.
+// and refusing it keeps the reading's recursion short.
 constexpr int kMaxDepth = 8;
 
-struct Value {
-    enum class Kind { Other, Integer, Unsigned, Boolean, Object } kind = Kind::Other;
-    int64_t integer = 0;
-    uint64_t unsignedInteger = 0;
-    bool boolean = false;
-    std::vector<std::pair<std::string, Value>> members;
+// Visits the record's member number `index` only.
+template <class Record, class Visit>
+void VisitMember(Record& record, size_t index, Visit&& visit) {
+    size_t k = 0;
+    ForEachMember(record, [&](const char*, auto& value) {
+        if (k++ == index) visit(value);
+    });
+}
 
-    Value() = default;
-    Value(Value&&) = default;
-    Value& operator=(Value&&) = default;
-    ~Value();
+// A character that stands for itself inside a JSON string.
+bool IsPlain(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+}
 
-    const Value* Find(std::string_view name) const;
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(int c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// How many continuation bytes follow a leading byte of UTF-8, and the range the first of them
+// must fall in (which rules out overlong forms, surrogates and code points beyond U+10FFFF);
+// no count for a byte that leads nothing.
+struct Utf8Lead {
+    int continuations = -1;
+    unsigned char low = 0x80, high = 0xBF;
 };
 
-// Children are taken apart one level at a time, so no document is too deep to destroy.
-Value::~Value() {
-    std::vector<std::pair<std::string, Value>> pending = std::move(members);
-    while (!pending.empty()) {
-        std::vector<std::pair<std::string, Value>> children =
-            std::move(pending.back().second.members);
-        pending.pop_back();
-        for (auto& child : children) pending.push_back(std::move(child));
+Utf8Lead LeadOf(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF) return {1};
+    if (c == 0xE0) return {2, 0xA0, 0xBF};
+    if (c == 0xED) return {2, 0x80, 0x9F};
+    if (c >= 0xE1 && c <= 0xEF) return {2};
+    if (c == 0xF0) return {3, 0x90, 0xBF};
+    if (c >= 0xF1 && c <= 0xF3) return {3};
+    if (c == 0xF4) return {3, 0x80, 0x8F};
+    return {};
+}
+
+// Whether a number outside the range of a double is too large for it (rather than too close
+// to zero): its leading digit's decimal place, with the exponent, is above zero. Both limits
+// lie hundreds of places from zero, so this estimate cannot mistake one for the other.
+bool BeyondDouble(std::string_view number) {
+    size_t k = number[0] == '-' ? 1 : 0;
+    int64_t place = 0;
+    if (number[k] != '0') {
+        const size_t start = k;
+        while (k < number.size() && IsDigit(number[k])) ++k;
+        place = static_cast<int64_t>(k - start) - 1;
+    } else {
+        ++k;
+        if (k < number.size() && number[k] == '.') {
+            ++k;
+            while (k < number.size() && number[k] == '0') ++k, --place;
+            --place;
+        }
     }
+    while (k < number.size() && number[k] != 'e' && number[k] != 'E') ++k;
+    int64_t exponent = 0;
+    if (k < number.size()) {
+        ++k;
+        const bool down = number[k] == '-';
+        if (number[k] == '-' || number[k] == '+') ++k;
+        for (; k < number.size(); ++k)
+            exponent = std::min<int64_t>(exponent * 10 + (number[k] - '0'), 1'000'000'000);
+        if (down) exponent = -exponent;
+    }
+    return place + exponent > 0;
 }
 
-const Value* Value::Find(std::string_view name) const {
-    for (const auto& [key, value] : members)
-        if (key == name) return &value;
-    return nullptr;
-}
-
-class DocumentBuilder : public nlohmann::json_sax<nlohmann::json> {
+class RecordReader {
 public:
-    Value root;
+    explicit RecordReader(std::string_view text) : text_(text) {}
 
-    bool null() override { return Add(Value{}); }
-    bool boolean(bool v) override {
-        Value value;
-        value.kind = Value::Kind::Boolean;
-        value.boolean = v;
-        return Add(std::move(value));
-    }
-    bool number_integer(number_integer_t v) override {
-        Value value;
-        value.kind = Value::Kind::Integer;
-        value.integer = v;
-        return Add(std::move(value));
-    }
-    bool number_unsigned(number_unsigned_t v) override {
-        Value value;
-        value.kind = Value::Kind::Unsigned;
-        value.unsignedInteger = v;
-        return Add(std::move(value));
-    }
-    bool number_float(number_float_t, const string_t&) override { return Add(Value{}); }
-    bool string(string_t&) override { return Add(Value{}); }
-    bool binary(binary_t&) override { return Add(Value{}); }
-    bool start_object(std::size_t) override {
-        if (!Open()) return false;
-        if (arrays_ > 0) return true;
-        Value value;
-        value.kind = Value::Kind::Object;
-        Add(std::move(value));
-        open_.push_back(Last());
-        return true;
-    }
-    bool key(string_t& k) override {
-        // Members of an object inside an array belong to nothing that is read.
-        if (arrays_ > 0) return true;
-        open_.back()->members.emplace_back(std::move(k), Value{});
-        pendingKey_ = true;
-        return true;
-    }
-    bool end_object() override {
-        --depth_;
-        if (arrays_ == 0) open_.pop_back();
-        return true;
-    }
-    // Arrays have no place in the record: one stands as a single unreadable value, and
-    // everything inside it is skipped.
-    bool start_array(std::size_t) override {
-        if (!Open()) return false;
-        Add(Value{});
-        ++arrays_;
-        return true;
-    }
-    bool end_array() override {
-        --depth_;
-        --arrays_;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
+    // False when the text is no JSON, or nests too deep; else `why` holds the reason the
+    // record could not be read from it, or nothing.
+    bool ReadDocument(SaveData& record, std::string& why) {
+        // A byte-order mark may lead the text, but only a whole one.
+        if (Peek() == 0xEF) {
+            if (text_.substr(0, 3) != "\xEF\xBB\xBF") return Broken();
+            at_ = 3;
+        }
+        if (!ReadMembers(record, why)) return false;
+        SkipSpace();
+        // After the record, a NUL byte ends the text as it ends a C string.
+        return Peek() == -1 || Peek() == 0 || Broken();
     }
 
     bool TooDeep() const { return depth_ > kMaxDepth; }
 
 private:
-    bool Open() { return ++depth_ <= kMaxDepth; }
-    bool Add(Value value) {
-        if (arrays_ > 0) return true;
-        if (open_.empty()) {
-            root = std::move(value);
-        } else if (pendingKey_) {
-            open_.back()->members.back().second = std::move(value);
-            pendingKey_ = false;
+    // Each Read reads one value from the text: false when the text is broken there. A value
+    // of the wrong kind is passed over as any JSON and leaves its reason in `why`.
+
+    bool Read(int32_t& out, std::string& why) {
+        SkipSpace();
+        if (Peek() != '-' && !IsDigit(Peek())) {
+            why = "not a 32-bit integer";
+            return Skip();
         }
+        std::optional<int32_t> number;
+        if (!ReadNumber(number)) return false;
+        if (number)
+            out = *number;
+        else
+            why = "not a 32-bit integer";
         return true;
     }
-    Value* Last() {
-        if (open_.empty()) return &root;
-        return &open_.back()->members.back().second;
-    }
 
-    std::vector<Value*> open_;
-    bool pendingKey_ = false;
-    int arrays_ = 0;  // arrays open around the current event
-    int depth_ = 0;   // objects and arrays open around it
-};
-
-// Each returns false with the reason in `why`.
-
-bool Decode(const Value& json, int32_t& out, std::string& why) {
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    if (json.kind == Value::Kind::Unsigned && json.unsignedInteger <= static_cast<uint64_t>(kMax)) {
-        out = static_cast<int32_t>(json.unsignedInteger);
-        return true;
-    }
-    if (json.kind == Value::Kind::Integer && json.integer >= kMin && json.integer <= kMax) {
-        out = static_cast<int32_t>(json.integer);
-        return true;
-    }
-    why = "not a 32-bit integer";
-    return false;
-}
-
-bool Decode(const Value& json, bool& out, std::string& why) {
-    if (json.kind != Value::Kind::Boolean) {
+    bool Read(bool& out, std::string& why) {
+        SkipSpace();
+        if (Peek() == 't') {
+            out = true;
+            return ReadWord("true");
+        }
+        if (Peek() == 'f') {
+            out = false;
+            return ReadWord("false");
+        }
         why = "not true or false";
-        return false;
+        return Skip();
     }
-    out = json.boolean;
-    return true;
-}
 
-bool Decode(const Value& json, SaveMapObjData& out, std::string& why);
+    bool Read(SaveMapObjData& out, std::string& why) { return ReadMembers(out, why); }
 
-template <class V>
-bool Decode(const Value& json, SaveMap<V>& out, std::string& why) {
-    if (json.kind != Value::Kind::Object) {
-        why = "not an object";
-        return false;
-    }
-    for (const auto& [key, item] : json.members) {
-        V value{};
-        if (!Decode(item, value, why)) {
-            why = key + ": " + why;
-            return false;
+    template <class V>
+    bool Read(SaveMap<V>& out, std::string& why) {
+        SkipSpace();
+        if (Peek() != '{') {
+            why = "not an object";
+            return Skip();
         }
-        out.Set(key, std::move(value));
+        std::string escapedKey;
+        return ReadObject([&](std::string_view key) {
+            // A key with escapes stands in the scratch text, which the value's own keys reuse.
+            if (key.data() == scratch_.data()) key = escapedKey.assign(key);
+            V value{};
+            std::string problem;
+            if (!Read(value, problem)) return false;
+            if (!problem.empty()) {
+                if (why.empty()) why = std::string(key) + ": " + problem;
+            } else if (why.empty()) {
+                out.Set(key, std::move(value));
+            }
+            return true;
+        });
     }
-    return true;
-}
 
-template <class Record>
-bool DecodeMembers(const Value& json, Record& record, std::string& why) {
-    if (json.kind != Value::Kind::Object) {
-        why = "not an object";
-        return false;
-    }
-    bool ok = true;
-    ForEachMember(record, [&](const char* name, auto& value) {
-        if (!ok) return;
-        const Value* member = json.Find(name);
-        if (!member) {
-            why = std::string("no member ") + name;
-            ok = false;
-        } else if (!Decode(*member, value, why)) {
-            why = std::string(name) + ": " + why;
-            ok = false;
+    // The first occurrence of a member counts; later ones and unknown names are passed over.
+    template <class Record>
+    bool ReadMembers(Record& record, std::string& why) {
+        SkipSpace();
+        if (Peek() != '{') {
+            why = "not an object";
+            return Skip();
         }
-    });
-    return ok;
-}
+        const std::vector<std::string_view>& names = MemberNames<Record>();
+        std::bitset<32> present;
+        size_t wrong = names.size();  // the first member of the wrong kind
+        std::string wrongWhy;
+        size_t next = 0;  // the member the file order expects
+        const bool read = ReadObject([&](std::string_view key) {
+            size_t k = next < names.size() && names[next] == key
+                           ? next
+                           : static_cast<size_t>(std::find(names.begin(), names.end(), key) -
+                                                 names.begin());
+            if (k == names.size() || present[k]) return Skip();
+            present[k] = true;
+            next = k + 1;
+            std::string problem;
+            bool ok = true;
+            VisitMember(record, k, [&](auto& value) { ok = Read(value, problem); });
+            if (ok && !problem.empty() && k < wrong) {
+                wrong = k;
+                wrongWhy = std::string(names[k]) + ": " + problem;
+            }
+            return ok;
+        });
+        if (!read) return false;
+        for (size_t k = 0; k < names.size(); ++k) {
+            if (!present[k]) {
+                why = "no member " + std::string(names[k]);
+                return true;
+            }
+            if (k == wrong) {
+                why = std::move(wrongWhy);
+                return true;
+            }
+        }
+        return true;
+    }
 
-bool Decode(const Value& json, SaveMapObjData& out, std::string& why) {
-    return DecodeMembers(json, out, why);
-}
+    // Reads the object at hand, handing each member's key to `member`, which reads its value.
+    template <class Member>
+    bool ReadObject(Member&& member) {
+        if (!Open()) return false;
+        SkipSpace();
+        if (Peek() == '}') return Close();
+        while (true) {
+            SkipSpace();
+            std::string_view key;
+            if (Peek() != '"' || !ReadString(key)) return Broken();
+            SkipSpace();
+            if (Peek() != ':') return Broken();
+            ++at_;
+            if (!member(key)) return false;
+            SkipSpace();
+            if (Peek() == '}') return Close();
+            if (Peek() != ',') return Broken();
+            ++at_;
+        }
+    }
 
+    // Any value, read only to know it is JSON.
+    bool Skip() {
+        SkipSpace();
+        switch (Peek()) {
+            case '{':
+                return ReadObject([&](std::string_view) { return Skip(); });
+            case '[':
+                return SkipArray();
+            case '"': {
+                std::string_view text;
+                return ReadString(text);
+            }
+            case 't':
+                return ReadWord("true");
+            case 'f':
+                return ReadWord("false");
+            case 'n':
+                return ReadWord("null");
+            default: {
+                std::optional<int32_t> number;
+                return ReadNumber(number);
+            }
+        }
+    }
+
+    bool SkipArray() {
+        if (!Open()) return false;
+        SkipSpace();
+        if (Peek() == ']') return Close();
+        while (true) {
+            if (!Skip()) return false;
+            SkipSpace();
+            if (Peek() == ']') return Close();
+            if (Peek() != ',') return Broken();
+            ++at_;
+        }
+    }
+
+    // At the opening bracket.
+    bool Open() {
+        ++at_;
+        return ++depth_ <= kMaxDepth;
+    }
+    // At the closing one.
+    bool Close() {
+        ++at_;
+        --depth_;
+        return true;
+    }
+
+    bool ReadWord(std::string_view word) {
+        if (text_.substr(at_, word.size()) != word) return Broken();
+        at_ += word.size();
+        return true;
+    }
+
+    // A number as JSON writes it; `out` holds its value when it is an integer within 32 bits.
+    // An integer beyond 64 bits, a fraction or an exponent make it a double, which must be
+    // finite.
+    bool ReadNumber(std::optional<int32_t>& out) {
+        const size_t start = at_;
+        const bool negative = Peek() == '-';
+        if (negative) ++at_;
+        if (!IsDigit(Peek())) return Broken();
+        uint64_t magnitude = 0;
+        bool wide = false;  // beyond 64 bits
+        if (Peek() == '0') {
+            ++at_;
+        } else {
+            for (; IsDigit(Peek()); ++at_) {
+                const auto digit = static_cast<uint64_t>(Peek() - '0');
+                wide = wide || magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10;
+                magnitude = magnitude * 10 + digit;
+            }
+        }
+        bool integer = true;
+        if (Peek() == '.') {
+            integer = false;
+            ++at_;
+            if (!SkipDigits()) return Broken();
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            integer = false;
+            ++at_;
+            if (Peek() == '+' || Peek() == '-') ++at_;
+            if (!SkipDigits()) return Broken();
+        }
+        out.reset();
+        if (integer && !wide) {
+            constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+            if (!negative && magnitude <= kMax) out = static_cast<int32_t>(magnitude);
+            if (negative && magnitude <= kMax + 1)
+                out = static_cast<int32_t>(-static_cast<int64_t>(magnitude));
+            return true;
+        }
+        const std::string_view number = text_.substr(start, at_ - start);
+        double value = 0;
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), value);
+        if (error == std::errc::result_out_of_range && BeyondDouble(number)) return Broken();
+        return true;
+    }
+
+    bool SkipDigits() {
+        if (!IsDigit(Peek())) return false;
+        while (IsDigit(Peek())) ++at_;
+        return true;
+    }
+
+    // The string at hand, its escapes resolved; a view of the text itself when it has none.
+    // Its bytes must be UTF-8, without control characters.
+    bool ReadString(std::string_view& out) {
+        const size_t start = ++at_;
+        // Most strings are plain ASCII throughout.
+        const char* const end = text_.data() + text_.size();
+        const char* plain = text_.data() + start;
+        while (plain != end && IsPlain(*plain)) ++plain;
+        at_ = static_cast<size_t>(plain - text_.data());
+        bool escaped = false;
+        while (true) {
+            const int c = Peek();
+            if (c == '"') break;
+            if (c < 0x20) return Broken();  // the text's end too
+            if (c == '\\') {
+                if (!escaped) scratch_.assign(text_.substr(start, at_ - start));
+                escaped = true;
+                if (!ReadEscape()) return Broken();
+                continue;
+            }
+            size_t length = 1;
+            if (c >= 0x80) {
+                const Utf8Lead lead = LeadOf(static_cast<unsigned char>(c));
+                if (lead.continuations < 0) return Broken();
+                for (int k = 1; k <= lead.continuations; ++k) {
+                    const int next = PeekAt(at_ + static_cast<size_t>(k));
+                    const bool first = k == 1;
+                    if (next < (first ? lead.low : 0x80) || next > (first ? lead.high : 0xBF))
+                        return Broken();
+                }
+                length += static_cast<size_t>(lead.continuations);
+            }
+            if (escaped) scratch_.append(text_.substr(at_, length));
+            at_ += length;
+        }
+        out = escaped ? std::string_view(scratch_) : text_.substr(start, at_ - start);
+        ++at_;
+        return true;
+    }
+
+    // At a backslash: the character it stands for goes to the scratch text.
+    bool ReadEscape() {
+        ++at_;
+        const int c = Peek();
+        ++at_;
+        constexpr std::string_view kFrom = "\"\\/bfnrt", kTo = "\"\\/\b\f\n\r\t";
+        if (const size_t k = kFrom.find(static_cast<char>(c)); c >= 0 && k != kFrom.npos) {
+            scratch_ += kTo[k];
+            return true;
+        }
+        if (c != 'u') return false;
+        int32_t code = ReadHex4();
+        if (code >= 0xDC00 && code <= 0xDFFF) return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            // A high surrogate stands only before a low one.
+            if (Peek() != '\\' || PeekAt(at_ + 1) != 'u') return false;
+            at_ += 2;
+            const int32_t low = ReadHex4();
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (code < 0) return false;
+        AppendUtf8(scratch_, static_cast<uint32_t>(code));
+        return true;
+    }
+
+    // Four hex digits, or -1.
+    int32_t ReadHex4() {
+        int32_t code = 0;
+        for (int k = 0; k < 4; ++k, ++at_) {
+            const int digit = HexValue(Peek());
+            if (digit < 0) return -1;
+            code = code * 16 + digit;
+        }
+        return code;
+    }
+
+    void SkipSpace() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' ||
+                                      text_[at_] == '\r' || text_[at_] == '\t'))
+            ++at_;
+    }
+
+    // The byte at hand, or -1 at the end of the text.
+    int Peek() const { return PeekAt(at_); }
+    int PeekAt(size_t at) const {
+        return at < text_.size() ? static_cast<unsigned char>(text_[at]) : -1;
+    }
+
+    // The text is no JSON.
+    static bool Broken() { return false; }
+
+    std::string_view text_;
+    size_t at_ = 0;
+    int depth_ = 0;        // objects and arrays open around the reading
+    std::string scratch_;  // the last string read that had escapes
+};
 }  // namespace
 
 std::string SaveData::ToJson() const {
@@ -332,10 +614,10 @@ std::string SaveData::ToJson() const {
 std::optional<SaveData> SaveData::Parse(const std::string& json, std::string* why) {
     SaveData data;
     std::string problem;
-    DocumentBuilder document;
-    if (!nlohmann::json::sax_parse(json, &document)) {
-        problem = document.TooDeep() ? "nested too deep" : "not JSON";
-    } else if (DecodeMembers(document.root, data, problem)) {
+    RecordReader reader(json);
+    if (!reader.ReadDocument(data, problem)) {
+        problem = reader.TooDeep() ? "nested too deep" : "not JSON";
+    } else if (problem.empty()) {
         problem = Problem(data);
     }
     if (problem.empty()) return data;

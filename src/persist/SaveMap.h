@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,19 +17,21 @@ public:
     using Entry = std::pair<std::string, V>;
 
     // A new key goes to the end; a key already present keeps its place and takes the value.
-    void Set(const std::string& key, V value) {
-        const auto [it, added] = index_.try_emplace(key, entries_.size());
-        if (added) {
-            entries_.emplace_back(key, std::move(value));
-        } else {
-            entries_[it->second].second = std::move(value);
+    void Set(std::string_view key, V value) {
+        if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+        uint32_t& slot = SlotOf(key);
+        if (slot != 0) {
+            entries_[slot - 1].second = std::move(value);
+            return;
         }
+        entries_.emplace_back(key, std::move(value));
+        slot = static_cast<uint32_t>(entries_.size());
     }
-    const V* Find(const std::string& key) const {
-        const auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    const V* Find(std::string_view key) const {
+        const uint32_t slot = slots_.empty() ? 0 : SlotOf(key);
+        return slot == 0 ? nullptr : &entries_[slot - 1].second;
     }
-    bool Contains(const std::string& key) const { return index_.contains(key); }
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     size_t Size() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
 
@@ -38,8 +41,32 @@ public:
     bool operator==(const SaveMap& other) const { return entries_ == other.entries_; }
 
 private:
+    // The index is an open table of entry numbers (counted from 1; 0 is a free slot), at most
+    // half full, so a floor's few hundred keys cost no allocation each.
+    uint32_t& SlotOf(std::string_view key) {
+        return const_cast<uint32_t&>(std::as_const(*this).SlotOf(key));
+    }
+    const uint32_t& SlotOf(std::string_view key) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = HashOf(key) & mask;; at = (at + 1) & mask) {
+            const uint32_t& slot = slots_[at];
+            if (slot == 0 || entries_[slot - 1].first == key) return slot;
+        }
+    }
+    // FNV-1a: the keys are a few characters each, too short for a stronger hash to pay.
+    static size_t HashOf(std::string_view key) {
+        uint64_t hash = 14695981039346656037u;
+        for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        return static_cast<size_t>(hash);
+    }
+    void Grow() {
+        slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+        for (size_t k = 0; k < entries_.size(); ++k)
+            SlotOf(entries_[k].first) = static_cast<uint32_t>(k + 1);
+    }
+
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> index_;
+    std::vector<uint32_t> slots_;
 };
 
 }  // namespace Game

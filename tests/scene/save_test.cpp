@@ -398,3 +398,76 @@ TEST(SaveFileReader, MembersInsideAnArrayBelongToNothing) {
     ASSERT_TRUE(read) << why;
     EXPECT_TRUE(*read == *SaveData::Parse(valid, nullptr));
 }
+
+// The reader takes any JSON spelling of a save and refuses any text that is not JSON, wherever
+// in the text the fault lies, members it does not read included.
+TEST(SaveFileReader, ReadsEveryJsonSpellingAndNothingElse) {
+    const std::string valid = ValidText();
+    const SaveData expected = *SaveData::Parse(valid, nullptr);
+    struct Case {
+        const char* what;
+        std::string from, to;
+        const char* why;  // empty: read back as the valid record
+    };
+    const Case cases[] = {
+        {"a byte-order mark first", "{", "\xEF\xBB\xBF{", ""},
+        {"space around every token", R"({"version":10001,)", " {\n\t\"version\" :\r 10001 , ", ""},
+        {"an escaped member name", R"("hp":4)", R"("\u0068p":4)", ""},
+        {"an escaped map key", R"("Magnet")", R"("Magn\u0065t")", ""},
+        {"the first of two members counts", R"("hp":4)", R"("hp":4,"hp":true)", ""},
+        {"minus zero", R"("adRebornTimes":1)", R"("adRebornTimes":1,"gemNum":-0)", ""},
+        {"unknown members of every kind", R"("hp":4)",
+         R"("hp":4,"x":{"y":[1.5e-3,-2E+4,"\ud83d\ude00\"\\\/\b\f\n\r\t",true,null,{}]})", ""},
+        {"numbers a double holds", R"("hp":4)",
+         R"("hp":4,"x":[1e308,4e-320,1e-400,123456789012345678901234567890])", ""},
+        {"a number beyond a double", R"("hp":4)", R"("hp":4,"x":1e309)", "not JSON"},
+        {"an integer beyond a double", R"("hp":4)", R"("hp":4,"x":1)" + std::string(400, '0'),
+         "not JSON"},
+        {"a leading zero", R"("hp":4)", R"("hp":04)", "not JSON"},
+        {"a bare fraction point", R"("hp":4)", R"("hp":4.)", "not JSON"},
+        {"a trailing comma", R"("134":2})", R"("134":2,})", "not JSON"},
+        {"text after the record", "", " x", "not JSON"},
+        {"a NUL byte after the record ends the text", "", std::string("\0x", 2), ""},
+        {"a NUL byte inside it", R"("hp":4)", std::string("\"hp\":\0", 6), "not JSON"},
+        {"half a byte-order mark", "{", "\xEF\xBB{", "not JSON"},
+        {"a misspelt word", R"("seen":false)", R"("seen":flase)", "not JSON"},
+        {"a control character in a string", R"("hp":4)", "\"hp\":4,\"x\":\"\t\"", "not JSON"},
+        {"a lone low surrogate", R"("hp":4)", R"("hp":4,"x":"\udc00")", "not JSON"},
+        {"a high surrogate without its low one", R"("hp":4)", R"("hp":4,"x":"\ud800x")",
+         "not JSON"},
+        {"an unknown escape", R"("hp":4)", R"("hp":4,"x":"\x")", "not JSON"},
+        {"a short escape", R"("hp":4)", R"("hp":4,"x":"\u12")", "not JSON"},
+        {"UTF-8 in a name", R"("hp":4)", "\"hp\":4,\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\":1", ""},
+        {"a stray continuation byte", R"("hp":4)", "\"hp\":4,\"\x80\":1", "not JSON"},
+        {"an overlong form", R"("hp":4)", "\"hp\":4,\"\xC0\xAF\":1", "not JSON"},
+        {"an encoded surrogate", R"("hp":4)", "\"hp\":4,\"\xED\xA0\x80\":1", "not JSON"},
+        {"a code point beyond U+10FFFF", R"("hp":4)", "\"hp\":4,\"\xF4\x90\x80\x80\":1",
+         "not JSON"},
+        {"a cut sequence", R"("hp":4)", "\"hp\":4,\"\xE2\x82\":1", "not JSON"},
+        // Of several faults, the first member in the record's order is named, not the first
+        // in the file.
+        {"a faulty member before an earlier one", R"({"version":10001)",
+         R"({"hp":true,"version":true)", "version: not a 32-bit integer"},
+        {"a faulty member before a missing one", R"("adFloorTimes":1,)", R"("hp":true,)",
+         "no member adFloorTimes"},
+        {"the faulty entry's key and member", R"("type":6,"I":2,"J":5)",
+         R"("type":6,"I":2,"J":5.0)", "objMap: 133: J: not a 32-bit integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = valid;
+        if (c.from.empty()) {
+            text += c.to;  // after the record
+        } else {
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, c.from.size(), c.to);
+        }
+        std::string why;
+        const std::optional<SaveData> read = SaveData::Parse(text, &why);
+        EXPECT_EQ(why, c.why);
+        if (std::string_view(c.why).empty()) {
+            EXPECT_TRUE(read && *read == expected);
+        }
+    }
+}
