@@ -33,7 +33,6 @@ Ground::Light Ground::LightAt(int i, int j, int hi, int hj, int radius) {
 }
 
 void Ground::Awake() {
-    splist = {s0, s1, s2, s3, s4};
     if (engine::Node* visual = Visual()) renderer_ = visual->GetComponent<engine::SpriteRenderer>();
     if (MapControler* map = MapControler::GetMapControler()) {
         light_ = &map->groundLight;

@@ -15,10 +15,11 @@ class GroundLight;
 // the rim of the light, remembered, or dark) and never forgets what it has seen.
 class Ground : public DungeonObjBase {
 public:
+    // The looks a tile can show, the same for every tile: lit (in two shades, by the cell's
+    // parity), remembered, dark and glimpsed at the rim of the light.
+    static inline const std::array<std::string, 5> splist = {
+        "tileLitA", "tileLitB", "tileRemembered", "tileDark", "tileGlimpsed"};
     int32_t parity = 0;
-    std::string s0 = "tileLitA", s1 = "tileLitB", s2 = "tileRemembered", s3 = "tileDark",
-                s4 = "tileGlimpsed";
-    std::array<std::string, 5> splist;
     int32_t wait = 0;
     int32_t seen = 0;
 

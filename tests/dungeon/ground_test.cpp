@@ -61,8 +61,8 @@ TEST(GroundLight, EveryTileShowsTheSpriteOfItsLook) {
         const auto* sprite = tile->Visual()->GetComponent<engine::SpriteRenderer>();
         EXPECT_EQ(sprite->sprite, tile->splist[static_cast<size_t>(tile->Look())]) << i;
     }
-    EXPECT_EQ(w.TileAt(10, 10)->splist[0], w.TileAt(10, 10)->s0);
-    EXPECT_EQ(w.TileAt(10, 10)->splist[4], w.TileAt(10, 10)->s4);
+    EXPECT_EQ(w.TileAt(10, 10)->splist[0], "tileLitA");
+    EXPECT_EQ(w.TileAt(10, 10)->splist[4], "tileGlimpsed");
 }
 
 class GroundOverTime : public ::testing::Test {

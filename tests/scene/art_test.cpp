@@ -142,7 +142,7 @@ TEST_F(ArtInTheGame, TheFiveTileLooksAreAllDifferentAndNeighbouringLitTilesDiffe
         looks.insert(sprite->rows);
     }
     EXPECT_EQ(looks.size(), tile->splist.size());
-    EXPECT_NE(tile->s0, tile->s1);
+    EXPECT_NE(tile->splist[0], tile->splist[1]);
     EXPECT_NE(w.TileAt(kHeroI, kHeroJ)->Look(), w.TileAt(kHeroI + 1, kHeroJ)->Look());
 }
 
