@@ -52,7 +52,8 @@ free_port() {
 }
 
 start_redis() {
-  redis-server --bind 127.0.0.1 --port "$1" --save "" --appendonly no \
+  # A thousand databases, so that the tests sharing one Redis can each have one.
+  redis-server --bind 127.0.0.1 --port "$1" --save "" --appendonly no --databases 1000 \
     --daemonize yes --pidfile "$dir/redis.pid" --logfile "$dir/redis.log" --dir "$dir"
   for _ in $(seq 1 100); do
     redis-cli -p "$1" ping >/dev/null 2>&1 && return

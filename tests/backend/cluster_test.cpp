@@ -11,11 +11,11 @@ constexpr char kBoard[] =
 // Two servers on one PostgreSQL and one Redis.
 class Cluster : public ::testing::Test {
 protected:
-    Cluster() {
+    void StartServers(const std::vector<std::string>& args) {
         for (int i = 0; i < 2; ++i) {
             dirs_.push_back(std::make_unique<TempDir>());
-            servers_.push_back(std::make_unique<ServerProcess>(
-                DUNGEON_BACKEND_BINARY, dirs_.back()->Path(), services_.ServerArgs()));
+            servers_.push_back(std::make_unique<ServerProcess>(DUNGEON_BACKEND_BINARY,
+                                                               dirs_.back()->Path(), args));
             clients_.push_back(servers_.back()->Client());
         }
     }
@@ -31,13 +31,17 @@ protected:
         return rows;
     }
 
-    ClusterServices services_;
+    std::unique_ptr<BackingServices> shared_;
+    // Services of the test's own, for one that stops Redis.
+    std::unique_ptr<ClusterServices> own_;
     std::vector<std::unique_ptr<TempDir>> dirs_;
     std::vector<std::unique_ptr<ServerProcess>> servers_;
     std::vector<std::unique_ptr<httplib::Client>> clients_;
 };
 
 TEST_F(Cluster, WritesToEitherServerMakeOneBoard) {
+    shared_ = std::make_unique<BackingServices>(Backing::kCluster);
+    StartServers(shared_->ServerArgs());
     // Signed up on one server, signed in by session on the other.
     const TestUser ann = SignUp(*clients_[0], "ann");
     const TestUser bob = SignUp(*clients_[1], "bob");
@@ -61,11 +65,13 @@ TEST_F(Cluster, WritesToEitherServerMakeOneBoard) {
 }
 
 TEST_F(Cluster, WithoutRedisRanksAnswer503AndScoresStillReachTheRecords) {
+    own_ = std::make_unique<ClusterServices>();
+    StartServers(own_->ServerArgs());
     const TestUser ann = SignUp(*clients_[0], "ann");
     const TestUser bob = SignUp(*clients_[0], "bob");
     EXPECT_EQ(Submit(*clients_[0], ann, 10).status, 200);
 
-    services_.StopRanks();
+    own_->StopRanks();
     const ApiAnswer board = Call(*clients_[1], "GET", kBoard);
     EXPECT_EQ(board.status, 503);
     EXPECT_EQ(board.body, json({{"code", 503}, {"error", "服务暂不可用"}}));
@@ -74,7 +80,7 @@ TEST_F(Cluster, WithoutRedisRanksAnswer503AndScoresStillReachTheRecords) {
     EXPECT_EQ(write.body["statistics"][0]["statisticValue"], 20);
 
     // Redis comes back empty: each server fills it again from the records.
-    services_.StartRanks();
+    own_->StartRanks();
     EXPECT_EQ(Board(1), (std::vector<std::string>{"bob:20", "ann:10"}));
     EXPECT_EQ(Board(0), (std::vector<std::string>{"bob:20", "ann:10"}));
 }

@@ -1,6 +1,7 @@
 #include "ServerProcess.h"
 
 #include <gtest/gtest.h>
+#include <hiredis.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -168,6 +169,20 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+ClusterAddresses::ClusterAddresses(const std::string& envFile) {
+    std::ifstream env(envFile);
+    for (std::string line; std::getline(env, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "STORE_URL") store = value;
+        if (key == "RANKS_URL") ranks = value;
+        if (key == "REDIS_PORT") redisPort = value;
+    }
+    if (store.empty() || ranks.empty() || redisPort.empty())
+        throw std::runtime_error(envFile + " holds no addresses");
+}
+
 void RunCluster(const std::string& command, const std::string& dir) {
     const std::string line = std::string(DUNGEON_CLUSTER_SCRIPT) + " " + command + " '" + dir +
                              "' > '" + dir + "/cluster.out' 2>&1";
@@ -179,17 +194,7 @@ void RunCluster(const std::string& command, const std::string& dir) {
 
 ClusterServices::ClusterServices() {
     RunCluster("services", dir_.Path());
-    std::ifstream env(dir_.Path() + "/cluster.env");
-    for (std::string line; std::getline(env, line);) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "STORE_URL") store_ = value;
-        if (key == "RANKS_URL") ranks_ = value;
-        if (key == "REDIS_PORT") redisPort_ = value;
-    }
-    if (store_.empty() || ranks_.empty())
-        throw std::runtime_error("backend-cluster.sh wrote no addresses");
+    addresses_ = std::make_unique<ClusterAddresses>(dir_.Path() + "/cluster.env");
 }
 
 ClusterServices::~ClusterServices() {
@@ -200,35 +205,95 @@ ClusterServices::~ClusterServices() {
     }
 }
 
-void ClusterServices::FlushRanks() const {
-    const std::string out = dir_.Path() + "/flush.out";
-    const std::string line = "redis-cli -p " + redisPort_ + " FLUSHALL > '" + out + "' 2>&1";
-    const int status = std::system(line.c_str());
-    if (status != 0)
-        throw std::runtime_error("redis-cli FLUSHALL failed (" + std::to_string(status) +
-                                 "): " + ReadWhole(out) + ReadWhole(dir_.Path() + "/redis.log"));
+namespace {
+
+// The PostgreSQL and Redis that every test of this run shares.
+struct SharedServices {
+    SharedServices()
+        : own(std::getenv("DUNGEON_TEST_SERVICES") ? nullptr : std::make_unique<ClusterServices>()),
+          addresses(own ? own->Addresses()
+                        : ClusterAddresses(std::getenv("DUNGEON_TEST_SERVICES"))) {}
+    // The answer of Redis to `command` in database `db`; throws when it refuses.
+    long long Redis(const std::string& command, int db = 0) const {
+        using Reply = std::unique_ptr<redisReply, void (*)(void*)>;
+        const std::unique_ptr<redisContext, void (*)(redisContext*)> c(
+            redisConnect("127.0.0.1", std::stoi(addresses.redisPort)), redisFree);
+        if (!c || c->err)
+            throw std::runtime_error("cannot reach redis on port " + addresses.redisPort);
+        long long answer = 0;
+        for (const std::string& line : {"SELECT " + std::to_string(db), command}) {
+            const Reply reply(static_cast<redisReply*>(redisCommand(c.get(), line.c_str())),
+                              freeReplyObject);
+            if (!reply || reply->type == REDIS_REPLY_ERROR)
+                throw std::runtime_error("redis refused " + line);
+            answer = reply->integer;
+        }
+        return answer;
+    }
+    // Runs `statement` outside a transaction in the database the services started with.
+    void Postgres(const std::string& statement) const {
+        pqxx::connection c(addresses.store);
+        pqxx::nontransaction tx(c);
+        tx.exec0(statement);
+    }
+
+    const std::unique_ptr<ClusterServices> own;
+    const ClusterAddresses addresses;
+};
+
+const SharedServices& Shared() {
+    static const SharedServices services;
+    return services;
 }
 
+// Redis's databases beyond the first, which keeps the count of databases handed out; the
+// scripts start Redis with a thousand.
+constexpr int kRedisDatabases = 999;
+
+}  // namespace
+
 BackingServices::BackingServices(Backing backing) {
-    if (backing == Backing::kCluster) cluster_ = std::make_unique<ClusterServices>();
+    if (backing != Backing::kCluster) return;
+    const SharedServices& shared = Shared();
+    const long long n = shared.Redis("INCR dungeon-test-databases");
+    redisDb_ = static_cast<int>(n % kRedisDatabases) + 1;
+    database_ = "board_" + std::to_string(n);
+    shared.Postgres("CREATE DATABASE " + database_);
+    const ClusterAddresses& at = shared.addresses;
+    store_ = at.store.substr(0, at.store.rfind('/') + 1) + database_;
+    ranks_ = at.ranks + "/" + std::to_string(redisDb_);
+    cluster_ = true;
+    FlushRanks();  // left over from a run that handed out the same number
+}
+
+BackingServices::~BackingServices() {
+    if (!cluster_) return;
+    try {
+        Shared().Postgres("DROP DATABASE " + database_ + " WITH (FORCE)");
+        FlushRanks();
+    } catch (const std::exception&) {
+        // The shared services go at the end of the run with whatever is left in them.
+    }
 }
 
 std::vector<std::string> BackingServices::ServerArgs(std::vector<std::string> more) const {
     if (cluster_)
-        for (std::string& a : cluster_->ServerArgs()) more.push_back(std::move(a));
+        for (const std::string& a :
+             {std::string("--store"), store_, std::string("--ranks"), ranks_})
+            more.push_back(a);
     return more;
 }
 
 bool BackingServices::FlushRanks() const {
     if (!cluster_) return false;
-    cluster_->FlushRanks();
+    Shared().Redis("FLUSHDB", redisDb_);
     return true;
 }
 
 std::array<int64_t, 4> BackingServices::Rows(const std::string& dataDir) const {
     std::array<int64_t, 4> rows{};
     if (cluster_) {
-        pqxx::connection c(cluster_->StoreUrl());
+        pqxx::connection c(store_);
         pqxx::read_transaction tx(c);
         const pqxx::row counts = tx.exec1(kCountRows);
         for (size_t i = 0; i < rows.size(); ++i)

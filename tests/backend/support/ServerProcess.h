@@ -70,6 +70,14 @@ private:
 // Runs scripts/backend-cluster.sh COMMAND DIR; throws with its output when it fails.
 void RunCluster(const std::string& command, const std::string& dir);
 
+// Where backend-cluster.sh's services listen, as it writes them to its cluster.env.
+struct ClusterAddresses {
+    explicit ClusterAddresses(const std::string& envFile);
+    std::string store;
+    std::string ranks;
+    std::string redisPort;
+};
+
 // A throwaway PostgreSQL and redis-server from scripts/backend-cluster.sh, on free loopback
 // ports, stopped and removed when this goes.
 class ClusterServices {
@@ -79,39 +87,49 @@ public:
     ClusterServices(const ClusterServices&) = delete;
     ClusterServices& operator=(const ClusterServices&) = delete;
 
+    const ClusterAddresses& Addresses() const { return *addresses_; }
     // What a server is started with to use them.
-    std::vector<std::string> ServerArgs() const { return {"--store", store_, "--ranks", ranks_}; }
-    const std::string& StoreUrl() const { return store_; }
-    // Empties Redis, as a Redis restarted without its data would be.
-    void FlushRanks() const;
+    std::vector<std::string> ServerArgs() const {
+        return {"--store", addresses_->store, "--ranks", addresses_->ranks};
+    }
     // Stops Redis, or starts it again (empty) on the same port.
     void StopRanks() const { RunCluster("redis-stop", dir_.Path()); }
     void StartRanks() const { RunCluster("redis-start", dir_.Path()); }
 
 private:
     TempDir dir_;
-    std::string store_;
-    std::string ranks_;
-    std::string redisPort_;
+    std::unique_ptr<ClusterAddresses> addresses_;
 };
 
 // Where a test's servers keep their records and ranks: the embedded defaults (SQLite in the
-// data folder, ranks in memory) or a throwaway PostgreSQL and Redis.
+// data folder, ranks in memory) or PostgreSQL and Redis.
 enum class Backing { kEmbedded, kCluster };
 
 // The services of a backing (none for the embedded one) and the arguments its servers take.
+// PostgreSQL and Redis are shared by every test of a run, each test with a database of its
+// own in both, made for it and dropped again: the pair CTest started for the run
+// (DUNGEON_TEST_SERVICES names its cluster.env), or one that this process starts at its first
+// need and stops at its end.
 class BackingServices {
 public:
     explicit BackingServices(Backing backing);
+    ~BackingServices();
+    BackingServices(const BackingServices&) = delete;
+    BackingServices& operator=(const BackingServices&) = delete;
+
     std::vector<std::string> ServerArgs(std::vector<std::string> more = {}) const;
-    // Empties the shared rank index; false for the embedded backing, which has none.
+    // Empties the test's rank index; false for the embedded backing, which has none.
     bool FlushRanks() const;
     // Rows of users, sessions, objects and statistics, read from the records themselves: the
     // database file in the data folder of a server, or the PostgreSQL database.
     std::array<int64_t, 4> Rows(const std::string& dataDir) const;
 
 private:
-    std::unique_ptr<ClusterServices> cluster_;
+    bool cluster_ = false;
+    std::string store_;
+    std::string ranks_;
+    int redisDb_ = 0;
+    std::string database_;
 };
 
 std::string BackingName(Backing backing);
