@@ -53,8 +53,8 @@ public:
     }
 
     void Press(Dir dir) {
-        Game::NotificationCenter::Get().PostDispatchEvent(
-            Game::ENotificationMsgType::EMoveKeyDown, std::make_shared<Game::EventArgsDir>(dir));
+        Game::NotificationCenter::Get().PostDispatchEvent(Game::ENotificationMsgType::EMoveKeyDown,
+                                                          Game::EventArgsDir::Of(dir));
     }
     void FramesAfterPress() {
         for (int n = 0; n < kFramesAfterPress; ++n) game_->GetScene().Tick(kDt);
@@ -100,8 +100,7 @@ private:
             if (!map.InGrid(i, j) || map.GetRoomType(i, j) != Game::Config::RoomType::Enemy)
                 continue;
             Game::NotificationCenter::Get().PostDispatchEvent(
-                Game::ENotificationMsgType::EAttackKeyDown,
-                std::make_shared<Game::EventArgsDir>(dir));
+                Game::ENotificationMsgType::EAttackKeyDown, Game::EventArgsDir::Of(dir));
             FramesAfterPress();
             Refill();
             return;

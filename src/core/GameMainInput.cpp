@@ -106,7 +106,7 @@ void GameMain::ButtonStep(Config::Dir dir, bool isAttack) {
 void GameMain::PostStep(Config::Dir dir, bool isAttack) {
     const auto key =
         isAttack ? ENotificationMsgType::EAttackKeyDown : ENotificationMsgType::EMoveKeyDown;
-    NotificationCenter::Get().PostDispatchEvent(key, std::make_shared<EventArgsDir>(dir));
+    NotificationCenter::Get().PostDispatchEvent(key, EventArgsDir::Of(dir));
 }
 
 }  // namespace Game

@@ -1,5 +1,6 @@
 #include "core/NotificationCenter.h"
 
+#include <array>
 #include <utility>
 
 namespace Game {
@@ -11,6 +12,15 @@ uint32_t MapKey(ENotificationMsgType key) {
 }
 
 }  // namespace
+
+const std::shared_ptr<EventArgs>& EventArgsDir::Of(Config::Dir dir) {
+    using Dir = Config::Dir;
+    static const std::array<std::shared_ptr<EventArgs>, 5> presses{
+        std::make_shared<EventArgsDir>(Dir::L), std::make_shared<EventArgsDir>(Dir::R),
+        std::make_shared<EventArgsDir>(Dir::U), std::make_shared<EventArgsDir>(Dir::D),
+        std::make_shared<EventArgsDir>(Dir::None)};
+    return presses[static_cast<size_t>(dir)];
+}
 
 NotificationCenter& NotificationCenter::Get() {
     // Never destroyed, so objects that unsubscribe while the process winds down still find it.

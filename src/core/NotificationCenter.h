@@ -58,6 +58,10 @@ public:
     EventArgsDir() = default;
     explicit EventArgsDir(Config::Dir dir) : dir(dir) {}
 
+    // The arguments of a press towards `dir`, made once and shared by every such press, so
+    // that a press takes nothing from the heap. Listeners only read them.
+    static const std::shared_ptr<EventArgs>& Of(Config::Dir dir);
+
     Config::Dir dir = Config::Dir::L;
 };
 

@@ -122,13 +122,13 @@ bool TestWorld::Click(const std::string& nodeName) {
 
 void TestWorld::Step(Config::Dir dir) {
     Game::NotificationCenter::Get().PostDispatchEvent(Game::ENotificationMsgType::EMoveKeyDown,
-                                                      std::make_shared<Game::EventArgsDir>(dir));
+                                                      Game::EventArgsDir::Of(dir));
     Frame();
 }
 
 void TestWorld::Throw(Config::Dir dir) {
     Game::NotificationCenter::Get().PostDispatchEvent(Game::ENotificationMsgType::EAttackKeyDown,
-                                                      std::make_shared<Game::EventArgsDir>(dir));
+                                                      Game::EventArgsDir::Of(dir));
     Frame();
 }
 

@@ -5,18 +5,24 @@
 namespace engine {
 
 // Base of everything the scene owns (nodes and components). Its liveness token lets other
-// objects keep a Ref that notices when the object has been destroyed.
+// objects keep a Ref that notices when the object has been destroyed; it is made when the first
+// Ref is taken, as most objects are never referred to.
 class Object {
 public:
-    Object() : token_(std::make_shared<bool>(true)) {}
+    Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { *token_ = false; }
+    virtual ~Object() {
+        if (token_) *token_ = false;
+    }
 
-    std::weak_ptr<bool> Token() const { return token_; }
+    std::weak_ptr<bool> Token() const {
+        if (!token_) token_ = std::make_shared<bool>(true);
+        return token_;
+    }
 
 private:
-    std::shared_ptr<bool> token_;
+    mutable std::shared_ptr<bool> token_;
 };
 
 // A weak reference to a node or component: Get() is null once the object is destroyed.

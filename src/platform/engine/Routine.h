@@ -32,7 +32,7 @@ public:
         int64_t wakeFrame = 0;  // the earliest frame that may resume it
         std::exception_ptr error;
 
-        // Frames come from a pool of the frame thread (see Routine.cpp).
+        // Frames are recycled blocks (see Blocks.h).
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
+#include "platform/engine/Blocks.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Ease.h"
 
@@ -18,6 +20,12 @@ namespace tween {
 class Tween : public engine::Object {
 public:
     Tween(engine::Node& target, float duration);
+
+    // Tweens are recycled blocks (see Blocks.h): every moving enemy makes one on every step.
+    static void* operator new(std::size_t size) { return engine::TakeBlock(size); }
+    static void operator delete(void* tween, std::size_t size) noexcept {
+        engine::GiveBlock(tween, size);
+    }
 
     Tween& SetEase(Ease ease);
     // Waits this long before the first loop only; later loops follow each other at once.
