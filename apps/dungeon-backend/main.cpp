@@ -61,7 +61,8 @@ int Serve(const backend::ServerSettings& settings) {
                              ":" + std::to_string(port));
     http.Run();
     served = true;
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // Every thread blocks SIGTERM, so this only wakes the stopper's sigwait.
+    pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
     stopper.join();
     backend::ServerLog::Line("stopped");
     return 0;

@@ -15,10 +15,6 @@ void DungeonObjBase::Attack(int /*dis*/) {
     engine::Log::Write("啊，你打我");
 }
 
-void DungeonObjBase::LightSeen(int /*dis*/) {
-    engine::Log::Write("要有光");
-}
-
 SaveMapObjData DungeonObjBase::EntryOf(Config::RoomType kind, bool seen) const {
     SaveMapObjData e;
     e.type = static_cast<int32_t>(kind);

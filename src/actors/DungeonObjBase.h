@@ -21,8 +21,6 @@ public:
 
     // Struck by a thrown coin or a blast, `dis` cells from the hero.
     virtual void Attack(int dis);
-    // A hook for being lit; nothing calls it.
-    virtual void LightSeen(int dis);
     // The object's own entry in a save: its kind (the cell's RoomType), its cell and the
     // members of its kind, written beside the restore that reads them back. Nothing for what
     // is not saved as an object (a ground tile is saved in the ground map).

@@ -269,6 +269,7 @@ Reply BackendService::SubmitRun(const Caller& caller, const json& body) {
 
 json BackendService::Entries(const std::vector<RankedEntry>& entries, bool withName) {
     std::vector<int64_t> ids;
+    ids.reserve(entries.size());
     for (const RankedEntry& e : entries) ids.push_back(e.userId);
     std::unordered_map<int64_t, StoredUser> users;
     for (StoredUser& u : store_.UsersByIds(ids)) users.emplace(u.id, std::move(u));

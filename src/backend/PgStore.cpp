@@ -209,7 +209,7 @@ std::optional<int64_t> PgStore::SessionUser(const std::string& tokenHash) {
 std::string PgStore::SaveObject(const std::string& className, const std::string& words,
                                 std::optional<int64_t> userId) {
     return Run([&](pqxx::work& tx) {
-        const std::string id = RandomHex(12);
+        std::string id = RandomHex(12);
         if (userId)
             tx.exec_prepared("insert_object", id, className, words, *userId, Now());
         else

@@ -67,7 +67,7 @@ std::string Text(const redisReply* r) {
 RedisRankIndex::RedisRankIndex(const std::string& url, const std::string& board)
     : set_("dungeon:board:" + board),
       members_("dungeon:board:" + board + ":members"),
-      pool_(kMaxConnections, [this, url] {
+      pool_(kMaxConnections, [url] {
           static const std::regex form(R"(redis://([^:/]+)(?::([0-9]+))?(?:/([0-9]+))?)");
           std::smatch m;
           if (!std::regex_match(url, m, form))

@@ -74,6 +74,7 @@ RunVerdict RunVerifier::Replay(const std::string& record) const {
     const RecordFile file(record);
     std::vector<std::string> args = {options_.replayer, "replay", file.Path(), "--format", "json"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int out[2];

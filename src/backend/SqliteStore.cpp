@@ -200,7 +200,7 @@ std::optional<int64_t> SqliteStore::SessionUser(const std::string& tokenHash) {
 std::string SqliteStore::SaveObject(const std::string& className, const std::string& words,
                                     std::optional<int64_t> userId) {
     return Write([&](SqliteConnection& c) {
-        const std::string id = NewObjectId();
+        std::string id = NewObjectId();
         SqliteStatement q = c.Prepare(kInsertObject);
         q.Bind(1, id).Bind(2, className).Bind(3, words).Bind(5, Now());
         if (userId)

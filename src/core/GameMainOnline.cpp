@@ -25,7 +25,7 @@ platform::BackendClient& Backend() {
 void GameMain::CheckServer() {
     engine::Ref<GameMain> self(this);
     Backend().Initialize(Services::Current().settings.backend,
-                         [self](std::optional<BackendError> error) {
+                         [self](const std::optional<BackendError>& error) {
                              if (!self) return;
                              if (error) return self->GoOffline();
                              self->FindUserAndProbe();
@@ -35,7 +35,7 @@ void GameMain::CheckServer() {
 void GameMain::FindUserAndProbe() {
     engine::Ref<GameMain> self(this);
     Backend().CurrentUser(
-        [self](std::optional<BackendError> error, std::optional<BackendUser> found) {
+        [self](const std::optional<BackendError>& error, std::optional<BackendUser> found) {
             if (!self) return;
             if (error) return self->GoOffline();
             self->user = std::move(found);
@@ -47,7 +47,7 @@ void GameMain::SaveProbe() {
     const std::string words = user ? "Hello " + user->username : "Hello new!";
     engine::Ref<GameMain> self(this);
     Backend().SaveObject("TestObject", {{"words", words}},
-                         [self](std::optional<BackendError> error) {
+                         [self](const std::optional<BackendError>& error) {
                              if (!self) return;
                              // A user found before a failed probe stays; only play goes offline.
                              if (error) return self->GoOffline();
@@ -75,7 +75,7 @@ void GameMain::GoOffline() {
 void GameMain::GetUser() {
     engine::Ref<GameMain> self(this);
     Backend().CurrentUser(
-        [self](std::optional<BackendError> error, std::optional<BackendUser> found) {
+        [self](const std::optional<BackendError>& error, std::optional<BackendUser> found) {
             // A failed look-up is left alone: the sign-up that asked opens the start screen itself.
             if (!self || error) return;
             self->user = std::move(found);

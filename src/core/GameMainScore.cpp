@@ -86,7 +86,7 @@ void GameMain::ReportScore(int value) {
     }
     const std::map<std::string, double> statistics{{"world_allTime", static_cast<double>(value)}};
     Services::Current().backend.UpdateStatistics(
-        *user, statistics, false, [](std::optional<platform::BackendError> error) {
+        *user, statistics, false, [](const std::optional<platform::BackendError>& error) {
             // Not retried and not kept for later.
             if (error) engine::Log::Write("[ERROR]排行榜成绩上报出错");
         });
@@ -95,7 +95,7 @@ void GameMain::ReportScore(int value) {
 void GameMain::reportToServer(const std::string& str) {
     // A report that does not arrive is simply lost.
     Services::Current().backend.SaveObject("ServerReport", {{"words", str}},
-                                           [](std::optional<platform::BackendError>) {});
+                                           [](const std::optional<platform::BackendError>&) {});
 }
 
 }  // namespace Game

@@ -49,8 +49,8 @@ std::string ScrollList::ScoreText(double value) {
 void ScrollList::GetData() {
     engine::Ref<ScrollList> self(this);
     Backend().LeaderboardResults(
-        Query(100), [self](std::optional<platform::BackendError> error,
-                           std::vector<platform::LeaderboardEntry> entries) {
+        Query(100), [self](const std::optional<platform::BackendError>& error,
+                           const std::vector<platform::LeaderboardEntry>& entries) {
             if (!self) return;
             if (error) return engine::Log::Write("排行榜查询出错");
             std::vector<Row> rows;
@@ -65,8 +65,8 @@ void ScrollList::GetData() {
 void ScrollList::GetOwnEntry() {
     engine::Ref<ScrollList> self(this);
     Backend().LeaderboardAroundUser(Query(1),
-                                    [self](std::optional<platform::BackendError> error,
-                                           std::vector<platform::LeaderboardEntry> entries) {
+                                    [self](const std::optional<platform::BackendError>& error,
+                                           const std::vector<platform::LeaderboardEntry>& entries) {
                                         if (!self) return;
                                         // The rows already handed over stay.
                                         if (error) return engine::Log::Write("排行榜查询出错");

@@ -35,7 +35,8 @@ std::string FPSDisplay::Text() const {
 }
 
 engine::Rect FPSDisplay::LabelRect(int screenWidth, int screenHeight) {
-    return {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight * 2 / 100)};
+    const int height = screenHeight * 2 / 100;  // whole pixels
+    return {0, 0, static_cast<float>(screenWidth), static_cast<float>(height)};
 }
 
 int FPSDisplay::FontSize(int screenHeight) {

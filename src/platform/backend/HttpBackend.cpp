@@ -144,7 +144,7 @@ void HttpBackend::Call(const std::string& method, const std::string& path, const
         request.body = Dump(*body);
     }
     const std::string what = method + " " + path.substr(0, path.find('?'));
-    worker_.Send(std::move(request), [what, done = std::move(done)](HttpWorker::Response r) {
+    worker_.Send(std::move(request), [what, done = std::move(done)](const HttpWorker::Response& r) {
         if (!r.error.empty()) {
             engine::Log::Write("back-end unreachable: " + what + ": " + r.error);
             return done({Ours(r.error), {}});
@@ -173,7 +173,7 @@ void HttpBackend::CurrentUser(UserDone done) {
         if (account_) user = account_->user;
         return worker_.Answer([done = std::move(done), user] { done(std::nullopt, user); });
     }
-    Call("GET", "/v1/users/me", nullptr, true, [this, done](Answer a) {
+    Call("GET", "/v1/users/me", nullptr, true, [this, done](const Answer& a) {
         // The session has run out or the server has forgotten it: sign in again.
         if (a.error && !a.error->transport && a.error->code == 209) return SignIn(done);
         if (a.error) return done(a.error, std::nullopt);
@@ -193,18 +193,19 @@ void HttpBackend::CurrentUser(UserDone done) {
 void HttpBackend::SignIn(UserDone done) {
     const json body = {{"username", account_->user.username}, {"password", account_->password}};
     const std::string password = account_->password;
-    Call("POST", "/v1/login", &body, false, [this, done, password](Answer a) {
-        if (a.error && !a.error->transport && a.error->code == 210) {
-            engine::Log::Write("the back-end no longer knows this install's user; no user");
-            file_.Forget();
-            account_.reset();
-            return done(std::nullopt, std::nullopt);
-        }
-        if (a.error) return done(a.error, std::nullopt);
-        Adopt(a.body, password);
-        if (!account_) return done(Ours("not a back-end answer"), std::nullopt);
-        done(std::nullopt, account_->user);
-    });
+    Call("POST", "/v1/login", &body, false,
+         [this, done = std::move(done), password](const Answer& a) {
+             if (a.error && !a.error->transport && a.error->code == 210) {
+                 engine::Log::Write("the back-end no longer knows this install's user; no user");
+                 file_.Forget();
+                 account_.reset();
+                 return done(std::nullopt, std::nullopt);
+             }
+             if (a.error) return done(a.error, std::nullopt);
+             Adopt(a.body, password);
+             if (!account_) return done(Ours("not a back-end answer"), std::nullopt);
+             done(std::nullopt, account_->user);
+         });
 }
 
 // Takes the account of a sign-up or sign-in answer as the current one and keeps it.
@@ -224,7 +225,7 @@ void HttpBackend::Adopt(const json& body, const std::string& password) {
 void HttpBackend::SignUp(const std::string& username, const std::string& password, Done done) {
     const std::string chosen = password.empty() ? ownPassword_ : password;
     const json body = {{"username", username}, {"password", chosen}};
-    Call("POST", "/v1/users", &body, false, [this, done, chosen](Answer a) {
+    Call("POST", "/v1/users", &body, false, [this, done, chosen](const Answer& a) {
         if (a.error) return done(a.error);
         Adopt(a.body, chosen);
         done(account_ ? std::nullopt : std::optional(Ours("not a back-end answer")));
@@ -236,7 +237,7 @@ void HttpBackend::SaveObject(const std::string& className,
     json body = json::object();
     for (const auto& [name, value] : fields) body[name] = value;
     Call("POST", "/v1/classes/" + Escape(className), &body, true,
-         [done](Answer a) { done(a.error); });
+         [done](const Answer& a) { done(a.error); });
 }
 
 void HttpBackend::UpdateStatistics(const BackendUser& user,
@@ -249,7 +250,7 @@ void HttpBackend::UpdateStatistics(const BackendUser& user,
     for (const auto& [name, value] : statistics)
         list.push_back({{"statisticName", name}, {"statisticValue", value}});
     const json body = {{"statistics", list}, {"overwrite", overwrite}};
-    Call("PUT", "/v1/users/me/statistics", &body, true, [done](Answer a) { done(a.error); });
+    Call("PUT", "/v1/users/me/statistics", &body, true, [done](const Answer& a) { done(a.error); });
 }
 
 void HttpBackend::SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
@@ -257,7 +258,7 @@ void HttpBackend::SubmitRun(const BackendUser& user, int64_t score, const std::s
     if (!account_ || user.objectId != account_->user.objectId)
         return Fail(Ours("not the signed-in user"), [done](BackendError e) { done(e, false); });
     const json body = {{"score", score}, {"record", record}};
-    Call("POST", "/v1/runs", &body, true, [done](Answer a) {
+    Call("POST", "/v1/runs", &body, true, [done](const Answer& a) {
         if (a.error) return done(a.error, false);
         const auto verified = a.body.find("verified");
         if (verified == a.body.end() || !verified->is_boolean())
@@ -276,7 +277,7 @@ void HttpBackend::Leaderboard(const std::string& path, const LeaderboardQuery& q
     if (withSkip) query += "&skip=" + std::to_string(q.skip);
     if (!keys.empty()) query += "&selectUserKeys=" + keys;
     Call("GET", "/v1/leaderboards/" + Escape(q.statistic) + path + query, nullptr, withSession,
-         [done](Answer a) {
+         [done = std::move(done)](const Answer& a) {
              if (a.error) return done(a.error, {});
              if (auto entries = EntriesOf(a.body)) return done(std::nullopt, std::move(*entries));
              done(Ours("not a back-end answer"), {});

@@ -66,7 +66,7 @@ void HttpWorker::Answer(std::function<void()> answer) {
         answers_.push_back(std::move(answer));
         return;
     }
-    jobs_.push_back({{}, [answer = std::move(answer)](Response) { answer(); }});
+    jobs_.push_back({{}, [answer = std::move(answer)](const Response&) { answer(); }});
     ++inFlight_;
 }
 

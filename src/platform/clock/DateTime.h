@@ -18,7 +18,9 @@ public:
 
     constexpr int64_t Ticks() const { return ticks_; }
 
-    constexpr auto operator<=>(const DateTime&) const = default;
+    // The defaulted comparison compares with a literal 0 inside, which clang-tidy takes for a
+    // null pointer.
+    constexpr auto operator<=>(const DateTime&) const = default;  // NOLINT(modernize-use-nullptr)
     constexpr DateTime operator+(TimeSpan span) const { return DateTime(ticks_ + span.Ticks()); }
     constexpr DateTime operator-(TimeSpan span) const { return DateTime(ticks_ - span.Ticks()); }
     constexpr TimeSpan operator-(DateTime other) const { return TimeSpan(ticks_ - other.ticks_); }

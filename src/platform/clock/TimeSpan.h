@@ -28,7 +28,9 @@ public:
     // when the span is not a whole number of seconds.
     std::string ToString() const;
 
-    constexpr auto operator<=>(const TimeSpan&) const = default;
+    // The defaulted comparison compares with a literal 0 inside, which clang-tidy takes for a
+    // null pointer.
+    constexpr auto operator<=>(const TimeSpan&) const = default;  // NOLINT(modernize-use-nullptr)
     constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }
     constexpr TimeSpan operator+(TimeSpan other) const { return TimeSpan(ticks_ + other.ticks_); }
     constexpr TimeSpan operator-(TimeSpan other) const { return TimeSpan(ticks_ - other.ticks_); }
