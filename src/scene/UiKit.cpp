@@ -1,5 +1,7 @@
 #include "scene/UiKit.h"
 
+#include <utility>
+
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
 #include "scene/LocalText.h"
@@ -82,8 +84,8 @@ engine::Text& Label(engine::Node& parent, const std::string& name, Txt text, int
 engine::Button& MakeButton(engine::Node& parent, const std::string& name, Txt text,
                            engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
                            std::function<void()> onClick) {
-    auto& button =
-        MakeButton(parent, name, std::string(Texts::Get(text)), anchor, pos, size, onClick);
+    auto& button = MakeButton(parent, name, std::string(Texts::Get(text)), anchor, pos, size,
+                              std::move(onClick));
     button.GetNode().Find("label")->AddComponent<LocalText>(text);
     return button;
 }
@@ -91,7 +93,8 @@ engine::Button& MakeButton(engine::Node& parent, const std::string& name, Txt te
 engine::Toggle& MakeToggle(engine::Node& parent, const std::string& name, Txt text,
                            engine::Vec2 anchor, engine::Vec2 pos,
                            std::function<void(bool)> onChange) {
-    auto& toggle = MakeToggle(parent, name, std::string(Texts::Get(text)), anchor, pos, onChange);
+    auto& toggle =
+        MakeToggle(parent, name, std::string(Texts::Get(text)), anchor, pos, std::move(onChange));
     toggle.GetNode().Find("label")->AddComponent<LocalText>(text);
     return toggle;
 }
