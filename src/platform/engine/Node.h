@@ -108,9 +108,10 @@ namespace detail {
 
 // The part of type T of the component, or null. A dynamic_cast compares class names along the
 // component's bases on every call, yet for one class the answer never changes: each T keeps,
-// for the classes it has met on this thread, where in them it sits.
-template <class T>
-T* As(Component& c) {
+// for the classes it has met on this thread, where in them it sits. C is always Component,
+// taken as a parameter so that the class need only be complete where a lookup is compiled.
+template <class T, class C>
+T* As(C& c) {
     using U = std::remove_cv_t<T>;
     struct Seen {
         const std::type_info* type;
