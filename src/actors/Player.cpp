@@ -54,9 +54,13 @@ void Player::Start() {
 
 void Player::Update() {
     if (readyAttack == lastAct) return;
-    // With an empty purse there is nothing to hold up, so the hero stays idle.
-    PlayFromStart(readyAttack && hp >= 1 ? "playerHold" : "playerb");
+    PlayFromStart(StandingPose());
     lastAct = readyAttack;
+}
+
+// With an empty purse there is nothing to hold up, so the hero stays idle.
+const char* Player::StandingPose() const {
+    return readyAttack && hp >= 1 ? "playerHold" : "playerb";
 }
 
 void Player::OnDestroy() {
@@ -170,9 +174,12 @@ void Player::ADReward(const Notification& /*n*/) {
     RefreshUI();
 }
 
-// A revival pays out like the floor bonus: a full purse.
+// A revival pays out like the floor bonus, a full purse, and the hero gets up from the dead
+// pose at once, holding up a coin if the attack control is held.
 void Player::ADRewardReborn(const Notification& n) {
     ADReward(n);
+    PlayFromStart(StandingPose());
+    lastAct = readyAttack;
 }
 
 void Player::PlaceAtCell() {

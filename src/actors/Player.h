@@ -12,6 +12,7 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Text.h"
+#include "platform/tween/Tween.h"
 
 namespace Game {
 
@@ -77,9 +78,14 @@ public:
 private:
     void PlaceAtCell();
     bool IsTrapped() const;
+    const char* StandingPose() const;
+    void ShakeEmptyPurse();
+    void SettlePurse();
     void PlayFromStart(const std::string& state);
     void SwitchAni(const std::string& state);
     Subscriptions subscriptions_;
+    engine::Ref<tween::Tween> purseShake_;  // the empty purse's refusal, while it plays
+    engine::Vec3 purseRest_;
 };
 
 }  // namespace Game

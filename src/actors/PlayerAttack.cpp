@@ -17,6 +17,10 @@ constexpr float kPunchSeconds = 0.15f;
 constexpr int kPunchVibrato = 15;
 constexpr float kRecoil = 0.3f;
 constexpr engine::Vec3 kPurseKick{-20.3f, 0, 0};
+// An empty purse asked for a coin shakes its head: side to side, in UI units.
+constexpr engine::Vec3 kPurseRefusal{26, 0, 0};
+constexpr float kRefusalSeconds = 0.35f;
+constexpr int kRefusalVibrato = 10;
 
 // Where a thrown coin lands and how far the hero is pushed back. The coin never flies beyond
 // the hero's light, even when what it strikes lies further in the dark; the recoil points away
@@ -51,6 +55,7 @@ void Player::AttackKeyDown(const Notification& n) {
     GameMain& game = *GameMain::GetGameMain();
     if (hp <= 0) {
         game.PlayAudio("event:/coinFull");
+        ShakeEmptyPurse();
         return;
     }
     game.PlayAudio("event:/playerAtk");
@@ -74,10 +79,30 @@ void Player::AttackKeyDown(const Notification& n) {
     if (dir == Config::Dir::R) RurnRight();
 
     auto& tweens = GetScene().GetSystem<tween::Tweens>();
-    if (panelBullet)
+    if (panelBullet) {
+        SettlePurse();
         tweens.Punch(panelBullet->GetNode(), kPurseKick, kPunchSeconds, kPunchVibrato, 0);
+    }
     if (ani) tweens.Punch(ani->GetNode(), landing.recoil, kPunchSeconds, kPunchVibrato, 0);
     if (bullet) bullet->ShotTo(landing.x, landing.y);
+}
+
+// Presses mashed on an empty purse do not stack their shakes: one at a time, each from where
+// the purse rests.
+void Player::ShakeEmptyPurse() {
+    if (!panelBullet || (purseShake_ && purseShake_->IsActive())) return;
+    engine::Node& purse = panelBullet->GetNode();
+    purseRest_ = purse.LocalPosition();
+    purseShake_ = &GetScene().GetSystem<tween::Tweens>().Punch(purse, kPurseRefusal,
+                                                               kRefusalSeconds, kRefusalVibrato, 1);
+}
+
+// A coin picked up during the shake can be thrown at once: the kick starts from the rest.
+void Player::SettlePurse() {
+    tween::Tween* shake = purseShake_.Get();
+    if (!shake || !shake->IsActive()) return;
+    shake->Kill();
+    panelBullet->GetNode().SetLocalPosition(purseRest_);
 }
 
 void Player::LoseCoin(int atk) {

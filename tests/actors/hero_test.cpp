@@ -293,6 +293,7 @@ TEST_P(HeroThrowPoseTest, ThrowSpendsOneCoinAndStrikes) {
 INSTANTIATE_TEST_SUITE_P(Purses, HeroThrowPoseTest,
                          ::testing::Values(PoseCase{1, "playerb"}, PoseCase{3, "players"}));
 
+// The refusal is a short sound and the purse shaking its head.
 TEST_F(HeroTest, EmptyPurseThrowsNothing) {
     w.LoadFloor({"#######",  //
                  "#H...2#",  //
@@ -302,6 +303,8 @@ TEST_F(HeroTest, EmptyPurseThrowsNothing) {
     w.Throw(Dir::R);
     w.Seconds(0.5);  // the last coin lands
     const int refusals = Played("event:/coinFull");
+    engine::Node& purse = Hero().panelBullet->GetNode();
+    const engine::Vec3 rest = purse.LocalPosition();
 
     w.Throw(Dir::R);
 
@@ -310,6 +313,35 @@ TEST_F(HeroTest, EmptyPurseThrowsNothing) {
     EXPECT_EQ(Hero().hp, 0);
     EXPECT_EQ(w.EnemyAt(15, 11)->hp, 1);
     EXPECT_EQ(w.Find("Bullet"), nullptr);
+    float reach = 0;
+    for (int k = 0; k < 20; ++k) {
+        w.Frame();
+        reach = std::max(reach, std::abs(purse.LocalPosition().x - rest.x));
+        EXPECT_EQ(purse.LocalPosition().y, rest.y);
+    }
+    EXPECT_GT(reach, 5) << "the purse did not shake";
+    w.Seconds(0.5);
+    EXPECT_EQ(purse.LocalPosition(), rest);
+}
+
+// Refusals mashed during a shake, or a throw right after one, leave the purse where it rests.
+TEST_F(HeroTest, PurseComesBackToRestAfterMashedRefusals) {
+    w.LoadFloor({"#######",  //
+                 "#H...2#",  //
+                 "#######"},
+                10, 10);
+    Hero().hp = 0;
+    engine::Node& purse = Hero().panelBullet->GetNode();
+    const engine::Vec3 rest = purse.LocalPosition();
+    for (int k = 0; k < 6; ++k) {
+        w.Throw(Dir::R);
+        w.Frames(3);
+    }
+    EXPECT_EQ(Played("event:/coinFull"), 6);
+    Hero().hp = 2;  // a coin picked up in the middle of the shake
+    w.Throw(Dir::R);
+    w.Seconds(1);
+    EXPECT_EQ(purse.LocalPosition(), rest);
 }
 
 struct RangeCase {
@@ -452,5 +484,26 @@ INSTANTIATE_TEST_SUITE_P(Strikes, HeroHitTest,
                          ::testing::Values(HitCase{3, 3, 1, Outcome::Lives},
                                            HitCase{3, 4, 1, Outcome::ReviveOffer},
                                            HitCase{3, 4, 0, Outcome::GameOver}));
+
+// A revived hero gets up at once instead of lying dead until the next step, in the pose that
+// the attack control calls for.
+class HeroReviveTest : public HeroTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeroReviveTest, StandsUpAtOnce) {
+    const bool aiming = GetParam();
+    Hero().hp = 0;
+    Hero().readyAttack = aiming;
+    w.Frame();
+    Hero().LoseCoin(1);
+    ASSERT_EQ(HeroState(), "playerDead");
+
+    Game::NotificationCenter::Get().PostDispatchEvent(Key::EADRewardReborn);
+
+    EXPECT_EQ(Hero().hp, Hero().hpMax);
+    EXPECT_EQ(HeroState(), aiming ? "playerHold" : "playerb");
+}
+
+INSTANTIATE_TEST_SUITE_P(AttackControl, HeroReviveTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Held" : "Released"; });
 
 }  // namespace
