@@ -8,6 +8,7 @@
 #include "core/NotificationCenter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "presentation/ShowToponADMono.h"
 
 namespace Game {
 
@@ -171,6 +172,10 @@ void AnyThingSDK::onRewardedVideoAdPlayClosed(const std::string& placementId, bo
                        (isReward ? "True" : "False"));
     // The next viewer of this placement should not have to wait for a load.
     loadVideo(placementId, false);
+    // Closed before its end, the floor bonus is still to be had: its button works again.
+    if (!isReward && placementId == PlacementId(Config::ADType::Floor) && adCanvas &&
+        adCanvas->ActiveInHierarchy())
+        if (auto* bonus = adCanvas->GetComponent<ShowToponADMono>()) bonus->Refresh();
 }
 
 void AnyThingSDK::onRewardVideoAdPlayClicked(const std::string& /*placementId*/,

@@ -9,7 +9,7 @@
 
 namespace Game {
 
-void ShowToponADMono::OnEnable() {
+void ShowToponADMono::Refresh() {
     const GameMain* game = GameMain::GetGameMain();
     // The panel can be laid out before the run controller has started; nothing to tell yet.
     if (!game) return;

@@ -378,6 +378,26 @@ TEST_F(HouseAdsTest, ClosingEarlyPaysNothing) {
     EXPECT_EQ(w.Hero().hp, 1);
 }
 
+// The floor-bonus panel is still open behind an advertisement closed early; its button works
+// again, and watching the next one to the end pays.
+TEST_F(HouseAdsTest, ClosedEarlyTheBonusButtonWorksAgain) {
+    auto* bonus = w.Find("adCanvas")->GetComponent<Game::ShowToponADMono>();
+    ASSERT_FALSE(bonus->_showAdButton->interactable);
+    ASSERT_TRUE(w.Click("CloseHouseAdButton"));
+    w.Frames(2);
+    ASSERT_TRUE(Shown(w, "adCanvas"));
+    EXPECT_TRUE(bonus->_showAdButton->interactable);
+    EXPECT_FALSE(bonus->textTips->GetNode().ActiveSelf());
+
+    // The next advertisement is still loading: the press waits for it and then plays it.
+    ASSERT_TRUE(w.Click("ShowAdButton"));
+    w.Seconds(1);
+    ASSERT_TRUE(Shown(w, "HouseAdPanel"));
+    w.Seconds(5.5);
+    EXPECT_EQ(w.Game().adAllTimes, 3);
+    EXPECT_EQ(w.Hero().hp, w.Hero().hpMax);
+}
+
 }  // namespace
 
 namespace {
