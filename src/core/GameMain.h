@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,10 @@ public:
     Floors* floors = nullptr;
     Sfx* ac = nullptr;
     ScoreBoard* deviceBoard = nullptr;
+    // Whether a screen or a dialog over the field has the keyboard, its arrows moving a focus
+    // and its space bar pressing; handed over by the scene builder. Unset, the keys are the
+    // game's.
+    std::function<bool()> screenHasKeys;
     float bgmVolume = 1.0f;
     float AudioVolume = 1.0f;
     bool Haptic = true;

@@ -39,8 +39,10 @@ void GameMain::KeyboardStep() {
     if (onLoad || gameOver) return;
     countTime += GetScene().GetTime().deltaTime;
     const engine::Input& input = GetScene().GetInput();
+    // Behind a dialog the arrows and the space bar are the dialog's: as if none were held.
+    const bool keysFree = !screenHasKeys || !screenHasKeys();
 
-    if (input.GetKey(KeyCode::Space)) {
+    if (keysFree && input.GetKey(KeyCode::Space)) {
         lastKeyDown = true;
         hero->readyAttack = true;
         // One throw per press: a held arrow never repeats a throw, and never walks meanwhile.
@@ -55,7 +57,7 @@ void GameMain::KeyboardStep() {
         lastKeyDown = false;
     }
 
-    if (const auto dir = FirstArrow([&](KeyCode k) { return input.GetKey(k); })) {
+    if (const auto dir = FirstArrow([&](KeyCode k) { return keysFree && input.GetKey(k); })) {
         RepeatWalk(*dir);
         return;
     }

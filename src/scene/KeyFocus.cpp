@@ -87,6 +87,11 @@ bool KeyFocus::WantsEscape() const {
                        [top](const EscapeRule& r) { return top->Name() == r.screen; });
 }
 
+bool KeyFocus::HoldsGameKeys() const {
+    const Node* top = TopScreen();
+    return top && top->Name() != "guidCanvas";
+}
+
 void KeyFocus::Escape(Node& screen) {
     for (const EscapeRule& r : kEscapes) {
         if (screen.Name() != r.screen) continue;

@@ -11,7 +11,8 @@ namespace Game {
 // The keyboard on the screens and dialogs: the topmost shown screen's buttons and switches
 // take the focus in reading order, the arrows move it, Enter and Space press the focused one,
 // and a ring marks it. Escape closes a tip, the how-to-play page and the quit question, and on
-// the start screen asks whether to quit. While only the HUD is up the keys are the game's.
+// the start screen asks whether to quit. While only the HUD (or a tip) is up the keys are the
+// game's.
 class KeyFocus : public engine::Component {
 public:
     engine::Ref<engine::Node> canvas;
@@ -25,6 +26,9 @@ public:
     engine::Node* Focused() const { return focused_.Get(); }
     // Whether Escape belongs to the screen on top rather than to the pause menu.
     bool WantsEscape() const;
+    // Whether the screen on top keeps the arrows and the space bar from the game, so that the
+    // hero does not walk behind it: every screen but a tip, which is read while playing on.
+    bool HoldsGameKeys() const;
 
 private:
     std::vector<engine::Node*> Focusables(engine::Node& screen) const;

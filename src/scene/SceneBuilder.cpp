@@ -304,8 +304,9 @@ void BuildQuitDialog(Node& canvas, GameMain& game) {
                    });
 }
 
-// The keyboard's focus on the screens and dialogs; its ring is drawn over everything.
-void BuildKeyFocus(Node& canvas) {
+// The keyboard's focus on the screens and dialogs; its ring is drawn over everything. While
+// a dialog is up, the hero does not walk behind it.
+void BuildKeyFocus(Node& canvas, GameMain& game) {
     Node& ring = ui::Element(canvas, "focusRing", {0, 0}, {0, 0}, {10, 10});
     auto& look = ring.AddComponent<FocusRing>();
     look.color = pal::kText;
@@ -314,6 +315,7 @@ void BuildKeyFocus(Node& canvas) {
     auto& focus = canvas.GetScene().CreateNode("KeyFocus").AddComponent<KeyFocus>();
     focus.canvas = &canvas;
     focus.ring = &ring;
+    game.screenHasKeys = [&focus] { return focus.HoldsGameKeys(); };
 }
 
 void BuildLoadingCover(Node& canvas, GameMain& game) {
@@ -375,7 +377,7 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     BuildQuitDialog(canvas, game);
     BuildPresentation(canvas, game, guid);
     BuildAdScene(canvas, game, ads, services.ads);
-    BuildKeyFocus(canvas);
+    BuildKeyFocus(canvas, game);
     return refs;
 }
 

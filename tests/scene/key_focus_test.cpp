@@ -114,3 +114,29 @@ TEST_F(KeyboardScreens, ReviveOfferAndGameOver) {
     EXPECT_FALSE(Shown("gameOverPanel"));
     EXPECT_FALSE(w.Game().gameOver);
 }
+
+// The floor-bonus panel and the note after its reward take the arrows: the hero does not walk
+// behind them. Closed, the arrows walk again; a tip does not hold them.
+TEST_F(KeyboardScreens, DialogsKeepTheHeroStillBehindThem) {
+    w.StartRun();
+    w.LoadFloor({"#######",  //
+                 "#..H..#",  //
+                 "#######"},
+                30, 30);
+    w.Frame();
+    const int start = w.Hero().cur_x;
+    for (const char* dialog : {"adCanvas", "rewardTips"}) {
+        SCOPED_TRACE(dialog);
+        w.Find(dialog)->SetActive(true);
+        w.Frame();
+        Press(KeyCode::RightArrow);
+        w.scene.GetInput().KeyDown(KeyCode::LeftArrow);
+        w.Seconds(1);  // held long enough to repeat
+        w.scene.GetInput().KeyUp(KeyCode::LeftArrow);
+        EXPECT_EQ(w.Hero().cur_x, start);
+        w.Find(dialog)->SetActive(false);
+    }
+    ASSERT_TRUE(Shown("guidCanvas"));
+    Press(KeyCode::RightArrow);
+    EXPECT_EQ(w.Hero().cur_x, start + 1);
+}
