@@ -33,10 +33,11 @@ public:
     void ShowText(const std::string& text);
     void ChangeText();
     void StartEffect() { isActive = true; }
+    // Ends the text at once, all of it shown.
+    void OnFinish();
 
 private:
     void OnStartWriter();
-    void OnFinish();
     void BeginWriting();
     void SetLabel(const std::string& text);
 

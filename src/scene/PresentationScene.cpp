@@ -46,10 +46,13 @@ void BuildTipPanel(Node& canvas, GameMain& game, GuidManager& guid) {
     shopHelp.SetActive(false);
     guid.ShopHelp = &shopHelp;
 
+    // A tip closed before its text is written out ends that text, so that the next tip writes
+    // its own instead of the rest of this one.
     ui::MakeButton(box, "CloseGuidButton", Txt::GotIt, {0.5f, 0}, {0, 110}, {400, 120},
-                   [&game, &guid, &panel] {
+                   [&game, &guid, &panel, &writer] {
                        game.ButtonSelSound();
                        guid.SaveCurGuid();
+                       writer.OnFinish();
                        panel.SetActive(false);
                    });
 }

@@ -144,17 +144,22 @@ TEST(Tips, OnlyTheShopTipShowsTheShopIllustration) {
     }
 }
 
-TEST(Tips, APanelClosedMidTextGoesOnWithTheOldTextUnderTheNextTip) {
+// A player who closes a tip at once meets the next tip with its own text, written from its
+// start, not the rest of the closed one.
+TEST(Tips, APanelClosedMidTextLeavesTheNextTipItsOwnText) {
     TestWorld w;
     GuidManager& guid = GuidOf(w);
     PostTip(Tip::First);
     w.Frames(20);
     CloseTip(w);
     PostTip(Tip::Coin);
-    EXPECT_TRUE(guid.isShow);
-    EXPECT_EQ(guid.curIndex, 1);
+    EXPECT_TRUE(Showing(w, Tip::Coin));
+    EXPECT_EQ(guid.textGuid->myText->text, "");
+    w.Frames(20);
+    EXPECT_EQ(HelpText(Tip::Coin).rfind(guid.textGuid->myText->text, 0), 0u)
+        << guid.textGuid->myText->text;
     FinishWriting(w, *guid.textGuid);
-    EXPECT_EQ(guid.textGuid->myText->text, HelpText(Tip::First));
+    EXPECT_EQ(guid.textGuid->myText->text, HelpText(Tip::Coin));
 }
 
 TEST(Tips, ATipRequestOfTheWrongKindIsAnInvalidCast) {
