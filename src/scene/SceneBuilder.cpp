@@ -10,6 +10,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
+#include "platform/engine/RectMask.h"
 #include "platform/engine/RectTransform.h"
 #include "presentation/AnyThingSDK.h"
 #include "presentation/AudioComponent.h"
@@ -175,8 +176,9 @@ Node& Screen(Node& canvas, const char* name, Cover cover = Cover::Screen) {
 void BuildStartScreen(Node& canvas, GameMain& game) {
     Node& start = Screen(canvas, "gameStartPanel");
     game.gameStartPanel = &start;
-    // The falling coins pass behind everything the screen says and offers.
-    ui::FullScreen(start, "coinLayer");
+    // The falling coins pass behind everything the screen says and offers, and stay on the
+    // screen: in a window wider than the screen they do not fall into the margins beside it.
+    ui::FullScreen(start, "coinLayer").AddComponent<engine::RectMask>();
     auto& title = ui::Label(start, "title", "COIN DUNGEON", 110, {0.5f, 1}, {0, -360}, {1000, 160});
     title.color = pal::kGold;
     title.bold = true;

@@ -8,6 +8,7 @@
 #include "platform/engine/Canvas.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/RectMask.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
@@ -104,13 +105,14 @@ void UiRenderer::DrawNode(const engine::Node& node, UiBox box, float alpha) {
     if (button && !button->interactable) alpha *= kDisabledAlpha;
     DrawLooks(node, box, animator ? &pose : nullptr, alpha);
 
-    const auto* scroll = node.GetComponent<engine::ScrollView>();
-    if (scroll) PushClip(view_.ToWindow(box.Rect()));
+    const bool clips =
+        node.GetComponent<engine::ScrollView>() || node.GetComponent<engine::RectMask>();
+    if (clips) PushClip(view_.ToWindow(box.Rect()));
     for (int i = 0; i < node.ChildCount(); ++i) {
         const engine::Node& child = *node.Child(i);
         if (child.ActiveSelf()) DrawNode(child, UiBox::OfChild(box, node, child), alpha);
     }
-    if (scroll) PopClip();
+    if (clips) PopClip();
 }
 
 void UiRenderer::DrawLooks(const engine::Node& node, const UiBox& box, const AnimatorPose* pose,
