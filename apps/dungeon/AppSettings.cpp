@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -75,6 +76,58 @@ std::string ApplyKeys(AppSettings& s, const std::string& v) {
     return {};
 }
 
+// The key names of one entry of the key bindings, a name or a list of them; nothing when it is
+// neither.
+std::optional<std::vector<std::string>> KeyNames(const nlohmann::json& entry) {
+    if (entry.is_string()) return std::vector<std::string>{entry.get<std::string>()};
+    if (!entry.is_array()) return std::nullopt;
+    std::vector<std::string> names;
+    for (const nlohmann::json& k : entry) {
+        if (!k.is_string()) return std::nullopt;
+        names.push_back(k.get<std::string>());
+    }
+    return names;
+}
+
+// An object of actions and the keys they get: {"throw": "Left Shift", "up": ["Up", "I"]}.
+// Every entry that cannot be used is told and leaves its action the keys it had, the others
+// are taken; a key named for two actions is neither's.
+std::string ApplyKeyBindings(AppSettings& s, const std::string& v) {
+    const nlohmann::json bindings = nlohmann::json::parse(v, nullptr, false);
+    if (!bindings.is_object())
+        return "an object of actions and their keys, {\"up\": [\"Up\", \"W\"]}: " + v;
+    std::map<std::string, std::vector<std::string>> entries;
+    std::string problems;
+    auto tell = [&problems](const std::string& action, const std::string& problem) {
+        problems += (problems.empty() ? "" : "; ") + action + ": " + problem;
+    };
+    for (const auto& [action, keys] : bindings.items()) {
+        if (std::optional<std::vector<std::string>> names = KeyNames(keys))
+            entries.emplace(action, std::move(*names));
+        else
+            tell(action, "a key name or a list of them, its keys are kept");
+    }
+    std::map<SDL_Keycode, std::vector<std::string>> namedFor;
+    for (const auto& [action, names] : entries)
+        for (const std::string& name : names)
+            if (const auto key = platform::sdl::KeyBindings::Key(name)) {
+                std::vector<std::string>& actions = namedFor[*key];
+                if (actions.empty() || actions.back() != action) actions.push_back(action);
+            }
+    for (const auto& [action, names] : entries) {
+        std::string twice;
+        for (const std::string& name : names) {
+            const auto key = platform::sdl::KeyBindings::Key(name);
+            if (key && namedFor[*key].size() > 1) twice = name;
+        }
+        const std::string problem = twice.empty()
+                                        ? s.keyBindings.Bind(action, names)
+                                        : twice + " is named for two actions, its keys are kept";
+        if (!problem.empty()) tell(action, problem);
+    }
+    return problems;
+}
+
 std::string ApplySpeed(AppSettings& s, const std::string& v) {
     auto n = platform::ParseNumber<double>(v);
     if (!n || !(*n > 0) || *n > 1000) return "a speed above 0, at most 1000: " + v;
@@ -111,6 +164,8 @@ const std::vector<Option>& Options() {
          Text(&Game::Settings::saveSalt)},
         {"--key-interval", "DUNGEON_KEY_INTERVAL", "keyInterval", "S",
          "seconds per key of a script (default 0.35)", ApplyKeyInterval},
+        {"--key-bindings", "DUNGEON_KEY_BINDINGS", "keyBindings", "JSON",
+         "keys for the actions listed below, e.g. {\"throw\": \"Left Shift\"}", ApplyKeyBindings},
         {"--backend-id", "DUNGEON_BACKEND_ID", "backendId", "ID", "cloud back-end application id",
          [](AppSettings& s, const std::string& v) {
              s.game.backend.appId = v;
@@ -191,6 +246,7 @@ std::optional<std::string> AsText(const nlohmann::json& v) {
     if (v.is_number()) return v.dump();
     if (v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_string())
         return v[0].get<std::string>() + "," + v[1].get<std::string>();
+    if (v.is_object()) return v.dump();
     return std::nullopt;
 }
 
@@ -273,8 +329,14 @@ std::string SettingsHelp() {
     }
     out << "  --help                        this text\n"
            "\n"
-           "Keys: arrows walk, space + arrow throws, R takes a screenshot, Escape pauses,\n"
-           "F3 shows frame times, F11 toggles full screen.\n";
+           "Keys (the action's name, its keys, what it does); \"keyBindings\" in settings.json\n"
+           "gives an action other keys, by SDL's key names: {\"up\": [\"Up\", \"I\"]}.\n";
+    const platform::sdl::KeyBindings defaults;
+    for (const platform::sdl::KeyBindings::Action& a : defaults.Actions()) {
+        std::string line = std::string("  ") + a.name;
+        line += std::string(14 - line.size(), ' ') + platform::sdl::KeyBindings::Names(a.keys);
+        out << line << std::string(line.size() < 36 ? 36 - line.size() : 1, ' ') << a.does << "\n";
+    }
     return out.str();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Services.h"
+#include "platform/sdl/KeyMap.h"
 
 namespace desktop {
 
@@ -21,6 +22,7 @@ struct AppSettings {
     bool fullscreen = false;
     std::string font;  // a font file; empty: a Chinese font found through fontconfig
     float keyInterval = 0.35f;
+    platform::sdl::KeyBindings keyBindings;
     // Scripted mode: plays `keys` and ends after `frames` frames, keeping the last as a PNG.
     std::string keys;
     int frames = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "core/Config.h"
 #include "core/GameMain.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/Log.h"
 #include "platform/sdl/CanvasView.h"
 #include "platform/sdl/FontFinder.h"
-#include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Screenshot.h"
 #include "presentation/FPSDisplay.h"
 #include "scene/KeyFocus.h"
@@ -273,7 +273,7 @@ void DesktopGame::HandleKey(const SDL_KeyboardEvent& key, bool down) {
         if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_ESCAPE) pointer_.Unfocus();
         return;
     }
-    const std::optional<engine::KeyCode> code = platform::sdl::EngineKey(key.keysym.sym);
+    const std::optional<engine::KeyCode> code = settings_.keyBindings.EngineKey(key.keysym.sym);
     if (!code) return;
     // Escape closes the open leaderboard list, a tip, the how-to-play page or the quit
     // question, asks whether to quit on the start screen, and pauses the game anywhere else.
@@ -285,13 +285,21 @@ void DesktopGame::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     if (down && *code == engine::KeyCode::F3) RefreshStats();
     if (down && *code == engine::KeyCode::F11) window_.ToggleFullscreen();
     if (menu_->IsOpen()) return;
+    // Two keys of one action (Up and W) make one press, let go when both are.
+    auto heldElsewhere = [&] {
+        return std::any_of(held_.begin(), held_.end(), [&](const auto& h) {
+            return h.first != key.keysym.sym && h.second == *code;
+        });
+    };
     engine::Input& in = scene_->GetInput();
-    if (down && held_.insert(*code).second) in.KeyDown(*code);
-    if (!down && held_.erase(*code) != 0) in.KeyUp(*code);
+    if (down && held_.emplace(key.keysym.sym, *code).second && !heldElsewhere()) in.KeyDown(*code);
+    if (!down && held_.erase(key.keysym.sym) != 0 && !heldElsewhere()) in.KeyUp(*code);
 }
 
 void DesktopGame::ReleaseKeys() {
-    for (engine::KeyCode k : held_) scene_->GetInput().KeyUp(k);
+    std::set<engine::KeyCode> codes;
+    for (const auto& [key, code] : held_) codes.insert(code);
+    for (engine::KeyCode k : codes) scene_->GetInput().KeyUp(k);
     held_.clear();
 }
 

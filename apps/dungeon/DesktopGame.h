@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -88,7 +88,7 @@ private:
     platform::sdl::FixedStep step_;
     platform::sdl::FrameLimiter limiter_;
     platform::sdl::FrameStats stats_;
-    std::set<engine::KeyCode> held_;
+    std::map<SDL_Keycode, engine::KeyCode> held_;  // the keyboard's keys down, and what they play
     Clock::time_point lastDraw_;
     int64_t frames_ = 0;
     bool running_ = true;

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "AppSettings.h"
 #include "platform/engine/Log.h"
@@ -216,6 +219,112 @@ TEST_F(SettingsFixture, ADamagedFileIsIgnored) {
     EXPECT_TRUE(log.Contains("settings file damaged"));
 }
 
+struct BindingCase {
+    const char* name;
+    const char* file;  // the settings file's "keyBindings"
+    std::vector<std::pair<SDL_Keycode, std::optional<engine::KeyCode>>> keys;
+    const char* warning;  // in the log; null: none
+};
+
+class KeyBindingsInTheFile : public SettingsFixture,
+                             public ::testing::WithParamInterface<BindingCase> {};
+
+// The keys the settings file gives the actions are taken; an entry that cannot be used is
+// told in the log and its action keeps the keys it had, while the rest of the file counts.
+TEST_P(KeyBindingsInTheFile, AreTakenOrToldAndTheDefaultKept) {
+    using engine::KeyCode;
+    const BindingCase& c = GetParam();
+    WriteFile(std::string(R"({"width": 720, "keyBindings": )") + c.file + "}");
+    engine::LogCapture log;
+    const SettingsOutcome out = Load({});
+    ASSERT_EQ("", out.error);
+    EXPECT_EQ(720, out.settings.width);
+    for (const auto& [key, code] : c.keys)
+        EXPECT_EQ(out.settings.keyBindings.EngineKey(key), code) << SDL_GetKeyName(key);
+    if (c.warning) {
+        EXPECT_TRUE(log.Contains("keyBindings")) << c.warning;
+        EXPECT_TRUE(log.Contains(c.warning)) << c.warning;
+    } else {
+        EXPECT_FALSE(log.Contains("keyBindings"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, KeyBindingsInTheFile,
+    ::testing::Values(
+        BindingCase{"Defaults",
+                    "{}",
+                    {{SDLK_UP, engine::KeyCode::UpArrow},
+                     {SDLK_w, engine::KeyCode::UpArrow},
+                     {SDLK_d, engine::KeyCode::RightArrow},
+                     {SDLK_SPACE, engine::KeyCode::Space},
+                     {SDLK_KP_ENTER, engine::KeyCode::Return},
+                     {SDLK_i, std::nullopt}},
+                    nullptr},
+        BindingCase{"OneKeyByName",
+                    R"({"throw": "left shift"})",
+                    {{SDLK_LSHIFT, engine::KeyCode::Space}, {SDLK_SPACE, std::nullopt}},
+                    nullptr},
+        BindingCase{"AListOfKeys",
+                    R"({"up": ["Up", "I"], "minimap": "Tab"})",
+                    {{SDLK_UP, engine::KeyCode::UpArrow},
+                     {SDLK_i, engine::KeyCode::UpArrow},
+                     {SDLK_w, std::nullopt},
+                     {SDLK_TAB, engine::KeyCode::M},
+                     {SDLK_m, std::nullopt}},
+                    nullptr},
+        // A key another action came with plays the new one only; that action keeps the rest.
+        BindingCase{"AKeyTakenFromADefault",
+                    R"({"up": "S"})",
+                    {{SDLK_s, engine::KeyCode::UpArrow},
+                     {SDLK_DOWN, engine::KeyCode::DownArrow},
+                     {SDLK_w, std::nullopt}},
+                    nullptr},
+        BindingCase{"UnknownAction",
+                    R"({"jump": "J", "up": "I"})",
+                    {{SDLK_j, std::nullopt}, {SDLK_i, engine::KeyCode::UpArrow}},
+                    "jump: no action of that name (the actions: up, down"},
+        BindingCase{"UnknownKey",
+                    R"({"up": ["I", "Hyperspace"]})",
+                    {{SDLK_UP, engine::KeyCode::UpArrow},
+                     {SDLK_w, engine::KeyCode::UpArrow},
+                     {SDLK_i, std::nullopt}},
+                    "no key is called \"Hyperspace\""},
+        BindingCase{"NotAKeyName",
+                    R"({"up": ["I", 3], "down": 7})",
+                    {{SDLK_w, engine::KeyCode::UpArrow}, {SDLK_s, engine::KeyCode::DownArrow}},
+                    "down: a key name or a list of them"},
+        BindingCase{"NoKeyAtAll",
+                    R"({"throw": []})",
+                    {{SDLK_SPACE, engine::KeyCode::Space}},
+                    "throw: no key named"},
+        BindingCase{"OneKeyForTwoActions",
+                    R"({"up": "I", "down": ["K", "i"], "left": "J"})",
+                    {{SDLK_i, std::nullopt},
+                     {SDLK_k, std::nullopt},
+                     {SDLK_w, engine::KeyCode::UpArrow},
+                     {SDLK_s, engine::KeyCode::DownArrow},
+                     {SDLK_j, engine::KeyCode::LeftArrow}},
+                    "up: I is named for two actions"},
+        BindingCase{"NotAnObject",
+                    R"("I for up")",
+                    {{SDLK_w, engine::KeyCode::UpArrow}},
+                    "an object of actions and their keys"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The command line is stronger than the file: a key it names leaves the action the file gave
+// it to.
+TEST_F(SettingsFixture, KeyBindingsOnTheCommandLineAreCheckedLikeAnyFlag) {
+    WriteFile(R"({"keyBindings": {"minimap": "Q"}})");
+    const SettingsOutcome good = Load({"--key-bindings", R"({"back": "Q"})"});
+    ASSERT_EQ("", good.error);
+    EXPECT_EQ(good.settings.keyBindings.EngineKey(SDLK_q), engine::KeyCode::Escape);
+    EXPECT_EQ(good.settings.keyBindings.EngineKey(SDLK_ESCAPE), std::nullopt);
+    const SettingsOutcome bad = Load({"--key-bindings", R"({"back": "Qq"})"});
+    EXPECT_NE(std::string::npos, bad.error.find("--key-bindings")) << bad.error;
+    EXPECT_NE(std::string::npos, bad.error.find("Qq")) << bad.error;
+}
+
 TEST_F(SettingsFixture, HelpListsEveryFlagWithItsEnvironmentVariable) {
     EXPECT_TRUE(Load({"--seed", "x", "--help"}).help);
     const std::string help = desktop::SettingsHelp();
@@ -236,6 +345,9 @@ TEST_F(SettingsFixture, HelpListsEveryFlagWithItsEnvironmentVariable) {
                              "--backend-key",
                              "--backend-server",
                              "--ad-placements-android",
+                             "--key-bindings",
+                             "keyBindings",
+                             "Keypad Enter",
                              "DUNGEON_SEED",
                              "DUNGEON_DATA_DIR",
                              "DUNGEON_FONT",
