@@ -1,6 +1,7 @@
 #include "presentation/GuidManager.h"
 
 #include "core/Config.h"
+#include "core/GameMain.h"
 #include "core/PrefKeys.h"
 #include "core/Services.h"
 #include "core/Texts.h"
@@ -18,6 +19,9 @@ void GuidManager::Awake() {
 // happens, so a dropped tip comes back on its own.
 void GuidManager::GuidShow(const Notification& n) {
     if (isShow) return;
+    // Nor is a tip laid over the revive offer or the game over: a coin that comes into the
+    // light as the hero falls is told about at a sighting after the revival.
+    if (const GameMain* game = GameMain::GetGameMain(); game && game->gameOver) return;
     curIndex = n.Arg<EventArgsHelpIndex>().index;
     if (guidMap.contains(curIndex)) return;
     if (!Config::IsValid<Config::HELP_TYPE>(curIndex)) {

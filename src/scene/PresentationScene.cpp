@@ -25,38 +25,6 @@ constexpr float kTipSecondsPerChar = 0.04f;
 // The hero talks at a leisurely pace, slow enough to hear each blip.
 constexpr float kBubbleSecondsPerChar = 0.12f;
 
-void BuildTipPanel(Node& canvas, GameMain& game, GuidManager& guid) {
-    Node& panel = ui::FullScreen(canvas, "guidCanvas");
-    ui::PanelFill(panel, engine::Color{0, 0, 0, 0.55f});
-    panel.SetActive(false);
-    guid.guidCanvas = &panel;
-
-    Node& box = ui::Element(panel, "guidBox", {0.5f, 0.5f}, {0, 0}, {940, 820});
-    ui::PanelFill(box, pal::kPanel);
-    // The writer looks its label up on its own node, so the label goes on first.
-    auto& text = ui::Label(box, "textGuid", "", 44, {0.5f, 1}, {0, -230}, {840, 400},
-                           engine::TextAlign::UpperLeft);
-    auto& writer = text.GetNode().AddComponent<TypeWriter>();
-    writer.isPlayer = false;
-    writer.charsPerSecond = kTipSecondsPerChar;
-    guid.textGuid = &writer;
-
-    Node& shopHelp = ui::Element(box, "ShopHelp", {0.5f, 0}, {0, 290}, {200, 200});
-    ui::Fill(shopHelp, engine::Color::White(), "shopHelp");
-    shopHelp.SetActive(false);
-    guid.ShopHelp = &shopHelp;
-
-    // A tip closed before its text is written out ends that text, so that the next tip writes
-    // its own instead of the rest of this one.
-    ui::MakeButton(box, "CloseGuidButton", Txt::GotIt, {0.5f, 0}, {0, 110}, {400, 120},
-                   [&game, &guid, &panel, &writer] {
-                       game.ButtonSelSound();
-                       guid.SaveCurGuid();
-                       writer.OnFinish();
-                       panel.SetActive(false);
-                   });
-}
-
 // The hero's speech belongs to the HUD, so the start screen and the dialogs cover it. The
 // bubble places itself every frame where it hides no number of the floor.
 void BuildSpeechBubble(Node& canvas) {
@@ -131,8 +99,39 @@ void BuildFallingCoins(GameMain& game) {
 
 }  // namespace
 
-void BuildPresentation(Node& canvas, GameMain& game, GuidManager& guid) {
-    BuildTipPanel(canvas, game, guid);
+void BuildTipPanel(Node& canvas, GameMain& game, GuidManager& guid) {
+    Node& panel = ui::FullScreen(canvas, "guidCanvas");
+    ui::PanelFill(panel, engine::Color{0, 0, 0, 0.55f});
+    panel.SetActive(false);
+    guid.guidCanvas = &panel;
+
+    Node& box = ui::Element(panel, "guidBox", {0.5f, 0.5f}, {0, 0}, {940, 820});
+    ui::PanelFill(box, pal::kPanel);
+    // The writer looks its label up on its own node, so the label goes on first.
+    auto& text = ui::Label(box, "textGuid", "", 44, {0.5f, 1}, {0, -230}, {840, 400},
+                           engine::TextAlign::UpperLeft);
+    auto& writer = text.GetNode().AddComponent<TypeWriter>();
+    writer.isPlayer = false;
+    writer.charsPerSecond = kTipSecondsPerChar;
+    guid.textGuid = &writer;
+
+    Node& shopHelp = ui::Element(box, "ShopHelp", {0.5f, 0}, {0, 290}, {200, 200});
+    ui::Fill(shopHelp, engine::Color::White(), "shopHelp");
+    shopHelp.SetActive(false);
+    guid.ShopHelp = &shopHelp;
+
+    // A tip closed before its text is written out ends that text, so that the next tip writes
+    // its own instead of the rest of this one.
+    ui::MakeButton(box, "CloseGuidButton", Txt::GotIt, {0.5f, 0}, {0, 110}, {400, 120},
+                   [&game, &guid, &panel, &writer] {
+                       game.ButtonSelSound();
+                       guid.SaveCurGuid();
+                       writer.OnFinish();
+                       panel.SetActive(false);
+                   });
+}
+
+void BuildPresentation(Node& canvas, GameMain& game) {
     BuildSpeechBubble(canvas);
     BuildWayFinding(canvas);
     BuildFallingCoins(game);

@@ -374,10 +374,11 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     // The cover closes over the start screen and the floor; the revive offer and the game over
     // open on top of it.
     BuildLoadingCover(canvas, game);
+    BuildTipPanel(canvas, game, guid);
     BuildDialogs(canvas, game);
     BuildHowToPlay(canvas);
     BuildQuitDialog(canvas, game);
-    BuildPresentation(canvas, game, guid);
+    BuildPresentation(canvas, game);
     BuildAdScene(canvas, game, ads, services.ads);
     BuildKeyFocus(canvas, game);
     return refs;

@@ -140,3 +140,15 @@ TEST_F(KeyboardScreens, DialogsKeepTheHeroStillBehindThem) {
     Press(KeyCode::RightArrow);
     EXPECT_EQ(w.Hero().cur_x, start + 1);
 }
+
+// A hero who falls while a tip is still open gets the revive offer over the tip, with the
+// focus on it; the tip is there to close after the revival.
+TEST_F(KeyboardScreens, TheReviveOfferComesOverAnOpenTip) {
+    w.StartRun();
+    ASSERT_TRUE(Shown("guidCanvas"));
+    w.Hero().LoseCoin(w.Hero().hp + 1);
+    w.Seconds(2);
+    ASSERT_TRUE(Shown("rebornCanvas"));
+    EXPECT_EQ(Focus().TopScreen()->Name(), "rebornCanvas");
+    EXPECT_EQ(Focused(), "RebornWatchButton");
+}

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "actors/Player.h"
 #include "core/Config.h"
 #include "core/NotificationCenter.h"
 #include "platform/engine/Text.h"
@@ -116,6 +117,26 @@ TEST(Tips, ARequestWhileATipIsUpIsDroppedAndTheNextSightingAsksAgain) {
     w.Frames(2);
     EXPECT_TRUE(Showing(w, Tip::Coin));
     EXPECT_EQ(guid.curIndex, 1);
+}
+
+// A coin that comes into the light as the hero falls does not lay its tip over the revive
+// offer; the next sighting after the revival tells of it.
+TEST(Tips, NoTipOverTheReviveOfferButAfterTheRevival) {
+    TestWorld w;
+    w.StartRun();
+    CloseTip(w);
+    w.Hero().LoseCoin(w.Hero().hp + 1);
+    w.Seconds(2);
+    ASSERT_TRUE(w.Find("rebornCanvas")->ActiveInHierarchy());
+    PostTip(Tip::Coin);
+    w.Frame();
+    EXPECT_FALSE(PanelUp(w));
+    EXPECT_FALSE(GuidOf(w).guidMap.contains(1));
+
+    Game::NotificationCenter::Get().PostDispatchEvent(Game::ENotificationMsgType::EADRewardReborn);
+    w.Frame();
+    PostTip(Tip::Coin);
+    EXPECT_TRUE(Showing(w, Tip::Coin));
 }
 
 TEST(Tips, ATipWithAStoredKeyIsEnteredAsSeenAndNotShown) {
