@@ -15,6 +15,8 @@
 
 namespace {
 
+using backendtest::Backing;
+using backendtest::BackingServices;
 using backendtest::ServerProcess;
 using backendtest::TempDir;
 
@@ -23,10 +25,12 @@ struct Result {
     std::string out, err;
 };
 
-class CliOnline : public ::testing::Test {
+// The tool against a server on the embedded records, and against one on PostgreSQL and Redis.
+class CliOnline : public ::testing::TestWithParam<Backing> {
 protected:
     TempDir serverData, playerData;
-    ServerProcess server{DUNGEON_BACKEND_BINARY, serverData.Path()};
+    BackingServices services{GetParam()};
+    ServerProcess server{DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs()};
 
     Result Invoke(std::vector<std::string> args) {
         for (const std::string& a :
@@ -48,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(CliOnline, AScriptSignsUpAndTheBoardShowsThePlayersOwnEntry) {
+TEST_P(CliOnline, AScriptSignsUpAndTheBoardShowsThePlayersOwnEntry) {
     auto api = server.Client();
     backendtest::Submit(*api, backendtest::SignUp(*api, "taken"), 70);
 
@@ -80,7 +84,7 @@ TEST_F(CliOnline, AScriptSignsUpAndTheBoardShowsThePlayersOwnEntry) {
     EXPECT_EQ(board["player"], "cli 玩家");
 }
 
-TEST_F(CliOnline, NoServerIsAnErrorOfTheBoardAndMissingFlagsAreBadArguments) {
+TEST_P(CliOnline, NoServerIsAnErrorOfTheBoardAndMissingFlagsAreBadArguments) {
     ASSERT_EQ(server.Stop(SIGTERM), 0);
     Result r = Invoke({"board"});
     EXPECT_EQ(r.status, 1);
@@ -90,5 +94,8 @@ TEST_F(CliOnline, NoServerIsAnErrorOfTheBoardAndMissingFlagsAreBadArguments) {
     EXPECT_EQ(cli::RunCli({"board"}, out, err), 2);
     EXPECT_EQ(cli::RunCli({"run", "--keys", "D", "--sign-up", "x"}, out, err), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backings, CliOnline, ::testing::ValuesIn(backendtest::kBackings),
+                         backendtest::NameOfBacking());
 
 }  // namespace
