@@ -14,7 +14,7 @@ std::filesystem::path Folder(const benchmark::State& state) {
 // atomic write.
 void BM_GenSaveData(benchmark::State& state) {
     auto game = bench::PlayableGame(7, 8, Folder(state));
-    for (auto _ : state) game->Refs().map->GenSaveData();
+    for (auto _ : state) game->Refs().game->SaveGame();
 }
 BENCHMARK(BM_GenSaveData)->ArgName("in_memory")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -24,7 +24,7 @@ void BM_LoadSave(benchmark::State& state) {
     auto game = bench::PlayableGame(7, 8, Folder(state));
     for (auto _ : state) {
         state.PauseTiming();
-        game->Refs().map->GenSaveData();
+        game->Refs().game->SaveGame();
         game->GetScene().Tick(bench::kDt);  // the previous restore's floor goes
         state.ResumeTiming();
         if (!game->Refs().map->LoadSave()) {

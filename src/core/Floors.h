@@ -27,8 +27,8 @@ public:
     virtual std::optional<RunAllowances> LoadSave() = 0;
     // A save is there to continue: its file exists and its integrity check accepts it.
     virtual bool HasSave() const = 0;
-    // Saves the live run.
-    virtual void GenSaveData() const = 0;
+    // Saves the live run; the run controller hands over its own allowances to keep with it.
+    virtual void GenSaveData(const RunAllowances& run) const = 0;
     // Clears the floor and forgets it (leaving a run for the start screen).
     virtual void LeaveFloor() = 0;
 };

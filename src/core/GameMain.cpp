@@ -74,7 +74,11 @@ void GameMain::CheckSave() {
 }
 
 void GameMain::SaveGame() {
-    floors->GenSaveData();
+    floors->GenSaveData(Allowances());
+}
+
+RunAllowances GameMain::Allowances() const {
+    return RunAllowances{adFloorTimes, adAllTimes, adRebornTimes};
 }
 
 void GameMain::LeaveRun() {

@@ -22,6 +22,7 @@ class Toggle;
 namespace Game {
 
 class Floors;
+struct RunAllowances;
 struct HeroState;
 class ScoreBoard;
 class Sfx;
@@ -98,6 +99,8 @@ public:
     void GiveUpReborn();
     void ReStart();
     void SaveGame();
+    // The run's advertisement allowances as they stand, the part of a save that is the run's.
+    RunAllowances Allowances() const;
     // Leaves the run for the start screen: the floor goes, the run's screens close. What was
     // not saved is lost; a saved run is offered by the next start.
     void LeaveRun();

@@ -3,7 +3,6 @@
 
 #include "actors/DungeonObjBase.h"
 #include "actors/Player.h"
-#include "core/GameMain.h"
 #include "core/Services.h"
 #include "dungeon/Ground.h"
 #include "dungeon/MapControler.h"
@@ -26,17 +25,15 @@ bool MapControler::HasSave() const {
     return saves.Exists() && saves.CheckSaveData();
 }
 
-void MapControler::GenSaveData() const {
-    Saves().Write(SaveCurGameData());
+void MapControler::GenSaveData(const RunAllowances& run) const {
+    Saves().Write(SaveCurGameData(run));
 }
 
-SaveData MapControler::SaveCurGameData() const {
+SaveData MapControler::SaveCurGameData(const RunAllowances& run) const {
     SaveData data;
-    if (const GameMain* game = GameMain::GetGameMain()) {
-        data.adFloorTimes = game->adFloorTimes;
-        data.adAllTimes = game->adAllTimes;
-        data.adRebornTimes = game->adRebornTimes;
-    }
+    data.adFloorTimes = run.adFloorTimes;
+    data.adAllTimes = run.adAllTimes;
+    data.adRebornTimes = run.adRebornTimes;
     if (const Player* hero = Player::GetPlayer()) hero->FillSaveData(data);
     data.curEnemyLastCount = curEnemyLastCount;
     data.addEnemyCount = addEnemyCount;

@@ -126,7 +126,7 @@ TEST_F(SaveTest, WritesTheFloorInFileOrderAndStoresItsDigest) {
             }
     for (Game::Ground* tile : w.Map().groundList) tile->seen = (tile->I + tile->J) % 3;
 
-    w.Map().GenSaveData();
+    w.Game().SaveGame();
 
     const std::string expected = Joined({
         R"({"version":10001,"adFloorTimes":0,"adAllTimes":3,"adRebornTimes":1,"pi":1,"pj":3,)",
@@ -167,7 +167,7 @@ TEST_F(SaveTest, WritesTheFloorInFileOrderAndStoresItsDigest) {
 
 TEST_F(SaveTest, AFloorWithoutObjectsWritesAnEmptyObjMapAndEveryTile) {
     w.LoadFloor({"H..", "..."}, 0, 0);
-    w.Map().GenSaveData();
+    w.Game().SaveGame();
     const std::string text = FileText().value_or("");
     EXPECT_NE(text.find(R"("objMap":{},"groundMap":{"0":)"), std::string::npos) << text;
     const auto back = SaveData::Parse(text, nullptr);
@@ -185,7 +185,7 @@ TEST_F(SaveTest, ACellWithoutItsObjectIsLoggedAndLeftOut) {
         // The table still holds the tile of (5,7): no object of the kind stands there.
         w.Map().SetMapData(5, 7, type);
         w.Log().Clear();
-        const SaveData data = w.Map().SaveCurGameData();
+        const SaveData data = w.Map().SaveCurGameData(w.Game().Allowances());
         EXPECT_TRUE(w.Log().Contains(std::string("存档出错，找不到对象5=7=type:") + name)) << name;
         EXPECT_FALSE(data.objMap.Contains(SaveData::KeyText(5, 7))) << name;
         EXPECT_TRUE(data.objMap.Contains(SaveData::KeyText(2, 7))) << name;
@@ -195,7 +195,7 @@ TEST_F(SaveTest, ACellWithoutItsObjectIsLoggedAndLeftOut) {
 
 TEST_F(SaveTest, OneChangedCharacterFailsTheCheckUntilItIsRestored) {
     w.LoadFloor({"H.c", ".e."}, 2, 2);
-    w.Map().GenSaveData();
+    w.Game().SaveGame();
     const std::string good = FileText().value_or("");
     EXPECT_TRUE(Game::MapControler::Saves().CheckSaveData());
 
@@ -219,8 +219,8 @@ TEST_F(SaveTest, OneChangedCharacterFailsTheCheckUntilItIsRestored) {
 TEST_F(SaveTest, GetSaveDataConsumesFileAndKeyAndGivesTheRecordBack) {
     w.LoadFloor({"H.c>", "i.S.", ".3.."}, 10, 20);
     w.Hero().itemMap = {{"Magnet", true}};
-    w.Map().GenSaveData();
-    const SaveData saved = w.Map().SaveCurGameData();
+    w.Game().SaveGame();
+    const SaveData saved = w.Map().SaveCurGameData(w.Game().Allowances());
     ASSERT_EQ(saved.objMap.Size(), 5u);
 
     const std::optional<SaveData> back = Game::MapControler::Saves().GetSaveData();
