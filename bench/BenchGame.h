@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,12 +16,28 @@ namespace bench {
 
 constexpr float kDt = 1.0f / 120.0f;
 
+// A data folder of this process's own under `parent`, so that benchmarks running side by side
+// never read or delete each other's saves; it goes, with what is in it, when the process ends.
+struct OwnFolder {
+    std::filesystem::path path;
+    explicit OwnFolder(const std::filesystem::path& parent)
+        : path(parent / ("dungeon-bench-" + std::to_string(::getpid()))) {}
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+    ~OwnFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 // Where the benchmarks keep their data folders: the real disk, or a file system in memory.
 inline std::filesystem::path DiskFolder() {
-    return std::filesystem::temp_directory_path() / "dungeon-bench";
+    static const OwnFolder folder(std::filesystem::temp_directory_path());
+    return folder.path;
 }
 inline std::filesystem::path MemoryFolder() {
-    return "/dev/shm/dungeon-bench";
+    static const OwnFolder folder("/dev/shm");
+    return folder.path;
 }
 
 // Takes the game down to `floor` (which holds as many enemies as its number, plus the snake)
