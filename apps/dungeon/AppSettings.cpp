@@ -7,6 +7,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileIo.h"
 #include "platform/storage/NumberText.h"
 #include "platform/storage/SettingsFile.h"
 #include "scene/KeyScript.h"
@@ -58,6 +59,13 @@ std::string ApplyFullscreen(AppSettings& s, const std::string& v) {
     } else {
         return "true or false: " + v;
     }
+    return {};
+}
+
+std::string ApplyLanguage(AppSettings& s, const std::string& v) {
+    const std::optional<Game::Language> language = Game::Texts::FromCode(v);
+    if (!language) return "zh or en: " + v;
+    s.game.language = *language;
     return {};
 }
 
@@ -160,6 +168,8 @@ const std::vector<Option>& Options() {
              s.font = v;
              return std::string();
          }},
+        {"--language", "DUNGEON_LANGUAGE", "language", "zh|en",
+         "language of the screens: zh Chinese (default), en English", ApplyLanguage},
         {"--save-salt", "DUNGEON_SAVE_SALT", "saveSalt", "TEXT", "salt of the save file's digest",
          Text(&Game::Settings::saveSalt)},
         {"--key-interval", "DUNGEON_KEY_INTERVAL", "keyInterval", "S",
@@ -233,6 +243,10 @@ const std::vector<Option>& Options() {
     return options;
 }
 
+std::string SettingsPath(const std::string& dataFolder) {
+    return dataFolder + "/settings.json";
+}
+
 const Option* FindFlag(const std::string& flag) {
     for (const Option& o : Options())
         if (flag == o.flag) return &o;
@@ -298,12 +312,27 @@ SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLook
     AppSettings& s = out.settings;
     s.game.dataFolder = platform::ResolveDataFolder(DataFolderSetting(args, env));
     platform::ApplySettingsFile(
-        s, Options(), s.game.dataFolder + "/settings.json", AsText,
+        s, Options(), SettingsPath(s.game.dataFolder), AsText,
         [](const std::string& line) { engine::Log::Write(engine::Log::Printable(line)); });
     ApplyEnv(s, env);
     out.error = ApplyFlags(s, args);
     s.game.dataFolder = platform::ResolveDataFolder(s.game.dataFolder, &s.dataFolderProblem);
     return out;
+}
+
+bool RememberLanguage(const std::string& dataFolder, Game::Language language) {
+    const std::string path = SettingsPath(dataFolder);
+    nlohmann::json file = nlohmann::json::object();
+    if (const std::optional<std::string> text = platform::ReadFileText(path)) {
+        file = nlohmann::json::parse(*text, nullptr, false);
+        // A file the player broke is theirs to mend; it is not written over.
+        if (!file.is_object()) {
+            engine::Log::Write("settings file damaged, the language is not kept: " + path);
+            return false;
+        }
+    }
+    file["language"] = std::string(Game::Texts::Code(language));
+    return platform::WriteFileAtomically(path, file.dump(2) + "\n");
 }
 
 std::optional<std::string> ProcessEnv(const std::string& name) {

@@ -53,6 +53,9 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string& na
 // (DUNGEON_SEED, DUNGEON_DATA_DIR, ...), the command line. A bad value in the file or the
 // environment is logged and skipped; a bad command line is an error.
 SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLookup& env);
+// Keeps the language the player chose in settings.json in the data folder, so the next launch
+// starts in it; the file's other settings stay as they are. False when it cannot be written.
+bool RememberLanguage(const std::string& dataFolder, Game::Language language);
 // The environment of this process.
 std::optional<std::string> ProcessEnv(const std::string& name);
 // What `dungeon --help` prints.

@@ -6,6 +6,7 @@
 
 #include "core/Config.h"
 #include "core/GameMain.h"
+#include "core/Texts.h"
 #include "platform/backend/HttpBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/sdl/CanvasView.h"
@@ -188,6 +189,12 @@ void DesktopGame::Frame(float dt) {
     if (script_) script_->BeforeFrame(*scene_, pointer_, px);
     scene_->Tick(dt);
     if (scene_->QuitRequested()) running_ = false;
+    // The start screen's switch changed the language: the next launch starts in it.
+    if (Game::Texts::Current() != settings_.game.language) {
+        settings_.game.language = Game::Texts::Current();
+        if (settings_.dataFolderProblem.empty())
+            RememberLanguage(settings_.game.dataFolder, settings_.game.language);
+    }
     ++frames_;
 }
 

@@ -64,6 +64,7 @@ bool PauseMenu::RunInProgress() const {
 
 void PauseMenu::Open() {
     for (const Switch& s : switches_) s.mine->SetIsOnWithoutNotify(s.game->IsOn());
+    Game::RefreshTexts(menu_);
     quitLabel_->Set(RunInProgress() ? Game::Txt::SaveAndQuit : Game::Txt::QuitGame);
     howTo_->SetActive(false);
     open_ = true;

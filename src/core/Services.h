@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Texts.h"
 #include "platform/ads/AdService.h"
 #include "platform/audio/AudioMiddleware.h"
 #include "platform/backend/BackendClient.h"
@@ -33,6 +34,8 @@ struct Settings {
     std::string adAppIdAndroid = "a5f0c1d2e3b4a6";
     std::string adAppIdIos = "b6e1d2c3f4a5b7";
     std::string adAppKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    // The language of the screens; the player can change it on the start screen.
+    Language language = Language::Chinese;
 };
 
 // The outside world as the game sees it: one implementation of each platform interface.

@@ -1,9 +1,39 @@
 #include "core/Texts.h"
 
+#include <atomic>
+
 namespace Game {
+namespace {
+
+// Servers replay runs on several threads, each building a scene that sets the language.
+std::atomic<Language> current{Language::Chinese};
+
+}  // namespace
+
+Language Texts::Current() {
+    return current.load(std::memory_order_relaxed);
+}
+
+void Texts::Use(Language language) {
+    current.store(language, std::memory_order_relaxed);
+}
+
+const TextTable& Texts::Of(Language language) {
+    return language == Language::English ? kEnglish : kChinese;
+}
+
+std::string_view Texts::Code(Language language) {
+    return language == Language::English ? "en" : "zh";
+}
+
+std::optional<Language> Texts::FromCode(std::string_view code) {
+    for (Language l : {Language::Chinese, Language::English})
+        if (code == Code(l)) return l;
+    return std::nullopt;
+}
 
 const TextTable& Texts::Table() {
-    return kChinese;
+    return Of(Current());
 }
 
 std::string_view Texts::Get(Txt id) {

@@ -2,11 +2,15 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace Game {
+
+enum class Language : uint8_t { Chinese, English };
 
 // Every text a player reads on the screens, by what it says. The numbers, the labels the
 // rules fix ("FLOOR 1", "SCORE:") and the log lines are not here: they read the same whatever
@@ -22,6 +26,7 @@ enum class Txt : int {
     Sound,
     Music,
     Haptics,
+    English,  // the switch to English, named in English in every language
     // The top bar.
     Save,
     Saved,
@@ -72,6 +77,12 @@ enum class Txt : int {
     PlayerColumn,
     ScoreColumn,
     NoScoreYet,
+    // Why the service refused a sign-up: {0} its code, {1} its own words.
+    NameEmpty,
+    NameInvalid,
+    NameTaken,
+    TooManyTries,
+    SignUpRefused,
     // The pause menu.
     Paused,
     Resume,
@@ -108,10 +119,18 @@ consteval std::array<std::string_view, kTxtCount> ByName(const TextEntry (&entri
 }
 
 extern const TextTable kChinese;
+extern const TextTable kEnglish;
 
-// The texts the screens show.
+// The texts the screens show, in the language the player reads (Chinese unless chosen).
 class Texts {
 public:
+    static Language Current();
+    static void Use(Language language);
+    static const TextTable& Of(Language language);
+    // The language's name in the settings ("zh", "en"), and back.
+    static std::string_view Code(Language language);
+    static std::optional<Language> FromCode(std::string_view code);
+
     static const TextTable& Table();
     static std::string_view Get(Txt id);
     // The text with "{0}", "{1}", ... replaced by the values in order.

@@ -5,11 +5,31 @@
 
 #include "core/GameMain.h"
 #include "core/Services.h"
+#include "core/Texts.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Object.h"
 
 namespace Game {
+namespace {
+
+// What the player is told for the service's refusals of a name; the rest by their code.
+Txt Refusal(int code) {
+    switch (code) {
+        case 200:
+            return Txt::NameEmpty;
+        case 217:
+            return Txt::NameInvalid;
+        case 202:
+            return Txt::NameTaken;
+        case 429:
+            return Txt::TooManyTries;
+        default:
+            return Txt::SignUpRefused;
+    }
+}
+
+}  // namespace
 
 void Login::SignUp() {
     SignUpAsync();
@@ -35,7 +55,9 @@ void Login::SignUpAsync() {
             // Without an answer from the service there is nothing to tell the player.
             if (error->transport) return;
             engine::Log::Write(std::to_string(error->code) + " : " + error->message);
-            if (self->errorText) self->errorText->text = error->message;
+            if (self->errorText)
+                self->errorText->text = Texts::Format(
+                    Refusal(error->code), {std::to_string(error->code), error->message});
         });
 }
 

@@ -21,6 +21,7 @@
 #include "scene/HudWarnings.h"
 #include "scene/KeyFocus.h"
 #include "scene/LiveScore.h"
+#include "scene/LocalText.h"
 #include "scene/OnlineScene.h"
 #include "scene/PresentationScene.h"
 #include "scene/Templates.h"
@@ -209,21 +210,28 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
                                                 if (auto* gc = GameCenter::GetGameCenter())
                                                     gc->ShowLeaderboardUI();
                                             });
-    ui::MakeButton(start, "HowToPlayButton", Txt::HowToPlay, {0.5f, 0}, {0, 130}, {360, 110},
+    ui::MakeButton(start, "HowToPlayButton", Txt::HowToPlay, {0.5f, 0}, {0, 100}, {360, 110},
                    [&game, &canvas] {
                        game.ButtonSelSound();
                        if (engine::Node* page = canvas.Find("howToPlayPanel"))
                            page->SetActive(true);
                    });
-    game.contrlTog = &ui::MakeToggle(start, "contrlTog", Txt::LeftHanded, {0.5f, 0.5f}, {0, -320},
+    game.contrlTog = &ui::MakeToggle(start, "contrlTog", Txt::LeftHanded, {0.5f, 0.5f}, {0, -290},
                                      [&game](bool on) { game.SetButtonLeftRight(on); });
     game.contrlTog->SetIsOnWithoutNotify(false);
-    ui::MakeToggle(start, "SoundToggle", Txt::Sound, {0.5f, 0.5f}, {0, -440},
+    ui::MakeToggle(start, "SoundToggle", Txt::Sound, {0.5f, 0.5f}, {0, -400},
                    [&game](bool on) { game.SetAudioOnOff(!on); });
-    ui::MakeToggle(start, "MusicToggle", Txt::Music, {0.5f, 0.5f}, {0, -560},
+    ui::MakeToggle(start, "MusicToggle", Txt::Music, {0.5f, 0.5f}, {0, -510},
                    [&game](bool on) { game.SetBGMOnOff(!on); });
-    ui::MakeToggle(start, "HapticToggle", Txt::Haptics, {0.5f, 0.5f}, {0, -680},
+    ui::MakeToggle(start, "HapticToggle", Txt::Haptics, {0.5f, 0.5f}, {0, -620},
                    [&game](bool on) { game.SetHapticOnOff(!on); });
+    // Every screen says its texts again in the language chosen, at once.
+    auto& english = ui::MakeToggle(start, "LanguageToggle", Txt::English, {0.5f, 0.5f}, {0, -730},
+                                   [&start](bool on) {
+                                       Texts::Use(on ? Language::English : Language::Chinese);
+                                       RefreshTexts(start.GetScene());
+                                   });
+    english.SetIsOnWithoutNotify(Texts::Current() == Language::English);
 }
 
 void BuildDialogs(Node& canvas, GameMain& game) {
@@ -334,6 +342,7 @@ void BuildLoadingCover(Node& canvas, GameMain& game) {
 
 SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     Services::SetCurrent(&services);
+    Texts::Use(services.settings.language);
     uint64_t seed = SeedFrom(services);
     scene.Random() = engine::Rng(seed, 0x9e3779b97f4a7c15ULL);
     scene.Cosmetic() = engine::Rng(services.clock.Now().Ticks() ^ seed, 0x2545f4914f6cdd1dULL);

@@ -88,6 +88,7 @@ TEST_F(SettingsFixture, EveryKindOfSettingReachesItsPlace) {
     WriteFile(R"({"backendId": "app", "adPlacementsIos": ["b5f1a2c3d4e5f6", "b5f1a2c3d4e5f7"]})");
     env = {{"DUNGEON_FONT", "/fonts/x.ttf"},
            {"DUNGEON_FULLSCREEN", "1"},
+           {"DUNGEON_LANGUAGE", "en"},
            {"DUNGEON_BACKEND_SERVER", "https://api.example"}};
     const SettingsOutcome out =
         Load({"--width", "1080", "--height", "1920", "--key-interval", "0.2", "--backend-key", "k",
@@ -100,6 +101,7 @@ TEST_F(SettingsFixture, EveryKindOfSettingReachesItsPlace) {
     EXPECT_EQ(1920, s.height);
     EXPECT_TRUE(s.fullscreen);
     EXPECT_EQ("/fonts/x.ttf", s.font);
+    EXPECT_EQ(Game::Language::English, s.game.language);
     EXPECT_FLOAT_EQ(0.2f, s.keyInterval);
     EXPECT_EQ("app", s.game.backend.appId);
     EXPECT_EQ("k", s.game.backend.appKey);
@@ -162,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"StoppedReplay", {"--replay", "r.json", "--speed", "0"}, "--speed"},
         RefusedCase{
             "ReplayOfAScript", {"--replay", "r.json", "--keys", "L", "--frames", "9"}, "--replay"},
+        RefusedCase{"UnknownLanguage", {"--language", "fr"}, "zh or en"},
         RefusedCase{"OnePlacement", {"--ad-placements-ios", "b5f1a2c3d4e5f6"}, "two"},
         RefusedCase{"KeyIntervalNotANumber", {"--key-interval", "nan"}, "0.01 to 10"},
         RefusedCase{"KeyIntervalInfinite", {"--key-interval", "inf"}, "0.01 to 10"},
@@ -328,31 +331,38 @@ TEST_F(SettingsFixture, KeyBindingsOnTheCommandLineAreCheckedLikeAnyFlag) {
 TEST_F(SettingsFixture, HelpListsEveryFlagWithItsEnvironmentVariable) {
     EXPECT_TRUE(Load({"--seed", "x", "--help"}).help);
     const std::string help = desktop::SettingsHelp();
-    for (const char* flag : {"--seed",
-                             "--data-dir",
-                             "--width",
-                             "--height",
-                             "--fullscreen",
-                             "--font",
-                             "--save-salt",
-                             "--key-interval",
-                             "--keys",
-                             "--frames",
-                             "--screenshot",
-                             "--replay",
-                             "--speed",
-                             "--backend-id",
-                             "--backend-key",
-                             "--backend-server",
-                             "--ad-placements-android",
-                             "--key-bindings",
-                             "keyBindings",
-                             "Keypad Enter",
-                             "DUNGEON_SEED",
-                             "DUNGEON_DATA_DIR",
-                             "DUNGEON_FONT",
-                             "DUNGEON_SAVE_SALT"})
+    for (const char* flag : {"--seed",           "--data-dir",       "--width",
+                             "--height",         "--fullscreen",     "--font",
+                             "--language",       "--save-salt",      "--key-interval",
+                             "--keys",           "--frames",         "--screenshot",
+                             "--replay",         "--speed",          "--backend-id",
+                             "--backend-key",    "--backend-server", "--ad-placements-android",
+                             "--key-bindings",   "keyBindings",      "Keypad Enter",
+                             "DUNGEON_SEED",     "DUNGEON_DATA_DIR", "DUNGEON_FONT",
+                             "DUNGEON_LANGUAGE", "DUNGEON_SAVE_SALT"})
         EXPECT_NE(std::string::npos, help.find(flag)) << flag;
+}
+
+// The language chosen on the start screen is what the next launch starts in.
+TEST_F(SettingsFixture, TheChosenLanguageIsKeptBesideTheOtherSettings) {
+    EXPECT_EQ(Game::Language::Chinese, Load({}).settings.game.language);
+    ASSERT_TRUE(desktop::RememberLanguage(folder.string(), Game::Language::English));
+    EXPECT_EQ(Game::Language::English, Load({}).settings.game.language);
+
+    WriteFile(R"({"width": 1080, "language": "en"})");
+    ASSERT_TRUE(desktop::RememberLanguage(folder.string(), Game::Language::Chinese));
+    const AppSettings s = Load({}).settings;
+    EXPECT_EQ(Game::Language::Chinese, s.game.language);
+    EXPECT_EQ(1080, s.width);
+    // The command line still has the last word.
+    EXPECT_EQ(Game::Language::English, Load({"--language", "en"}).settings.game.language);
+}
+
+TEST_F(SettingsFixture, ADamagedSettingsFileIsNotWrittenOverForTheLanguage) {
+    WriteFile("{\"width\": 10");
+    EXPECT_FALSE(desktop::RememberLanguage(folder.string(), Game::Language::English));
+    std::ifstream in(folder / "settings.json");
+    EXPECT_EQ("{\"width\": 10", std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GameMain.h"
+#include "core/Texts.h"
 #include "support/ScriptedBackend.h"
 #include "support/TestWorld.h"
 
@@ -66,6 +67,27 @@ TEST(SignUp, RefusedNameKeepsThePanelWithTheServiceMessageAndAnotherNameGetsIn) 
     // The user look-up opens the start screen and the sign-up opens it once more.
     EXPECT_EQ(w.Audio().Count("event:/bgm"), music + 2);
     EXPECT_TRUE(w.Game().serverFine);
+}
+
+// In English the player reads why in English; the log keeps the service's own words.
+TEST(SignUp, InEnglishARefusalIsToldInEnglish) {
+    FirstLaunch launch;
+    TestWorld& w = *launch.world;
+    Texts::Use(Language::English);
+    const struct {
+        int code;
+        const char* shown;
+    } cases[] = {{202, "That name is taken"},
+                 {217, "Visible characters only, 20 at most"},
+                 {500, "Sign-up failed (error 500)"}};
+    for (const auto& c : cases) launch.backend.signUpErrors.push_back({c.code, "服务的原话"});
+    for (const auto& c : cases) {
+        launch.Type("ann");
+        launch.PressSignUp();
+        EXPECT_EQ(c.shown, launch.Panel().errorText->text);
+        EXPECT_TRUE(w.Log().Contains(std::to_string(c.code) + " : 服务的原话"));
+    }
+    Texts::Use(Language::Chinese);
 }
 
 TEST(SignUp, PasswordIsTheBuildsOwnOrEmptyForTheClientsRandomOne) {
