@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "  dungeon-cli floor [--seed N] [--floor F] [--format ascii|json]\n"
     "  dungeon-cli run [--seed N] [--floor F] --keys SCRIPT [--dt S] [--key-interval S]\n"
     "                  [--data-dir DIR] [--format ascii|json] [--trace] [--check] [--continue]\n"
-    "                  [--save-salt TEXT] [--backend-server URL [--sign-up NAME]]\n"
+    "                  [--digests] [--save-salt TEXT] [--backend-server URL [--sign-up NAME]]\n"
     "  dungeon-cli board --backend-server URL [--data-dir DIR] [--format ascii|json]\n"
     "  dungeon-cli replay FILE [--format ascii|json] [--save-salt TEXT]\n"
     "back-end: --backend-server http://127.0.0.1:PORT or https://...; --backend-id ID and\n"
@@ -34,6 +34,8 @@ constexpr const char* kUsage =
     "a run leaves its record in the data folder (lastrun.json); replay plays a record\n"
     "  again and prints the final state and the score (exit status 1 when the replay\n"
     "  does not arrive at the recorded score)\n"
+    "--digests: the record also takes down the game's state after every frame, and its\n"
+    "  replay fails at the first frame where the state differs (regression recordings)\n"
     "--check: after every key the grid and the object table must agree, else exit 1\n"
     "ranges: --floor 1 to 1000, --dt 0.001 to 0.1 s, --key-interval 0.01 to 10 s\n";
 
@@ -128,6 +130,8 @@ Options Parse(const std::vector<std::string>& args) {
             o.dataDir = value();
         } else if (flag == "--trace" && forRun) {
             o.trace = true;
+        } else if (flag == "--digests" && forRun) {
+            o.digests = true;
         } else if (flag == "--check" && forRun) {
             o.check = true;
         } else if (flag == "--continue" && forRun) {

@@ -56,6 +56,7 @@ Session::Session(const Options& o) : options_(o) {
         go.backendConfig = o.backend;
     }
     go.recordRuns = o.recordRuns;
+    go.digestRuns = o.digests;
     game_ = std::make_unique<Game::HeadlessGame>(go);
 }
 

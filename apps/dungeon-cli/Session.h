@@ -29,6 +29,7 @@ struct Options {
     std::string saveSalt;       // the save digest's salt; the built-in one when empty
     std::string recordFile;     // the run record that `replay` plays
     bool recordRuns = false;    // every run leaves its record in the data folder
+    bool digests = false;       // the records take down the state's digest after every frame
     // The back-end to play online against (offline when the server is empty), and the name
     // to sign up with when it knows no player of this data folder.
     platform::BackendConfig backend = Game::Settings{}.backend;

@@ -125,15 +125,22 @@ std::string EventsText(const std::vector<RunRecord::Event>& events) {
     return out;
 }
 
+// The words of a text whose words are separated by single spaces.
+std::vector<std::string_view> Words(const std::string& text) {
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        words.emplace_back(text.data() + at, end - at);
+        at = end + 1;
+    }
+    return words;
+}
+
 std::vector<RunRecord::Event> TextEvents(const std::string& text, size_t targets) {
     std::vector<RunRecord::Event> events;
     int64_t frame = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view token(text.data() + at, end - at);
-        at = end + 1;
+    for (const std::string_view token : Words(text)) {
         int64_t delta = -1;
         auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), delta);
         const size_t sign = static_cast<size_t>(ptr - token.data());
@@ -165,6 +172,39 @@ std::vector<RunRecord::Event> TextEvents(const std::string& text, size_t targets
     return events;
 }
 
+// Digests as one text of runs: "<frames in a row><8 hex digits>" separated by spaces.
+std::string DigestsText(const std::vector<uint32_t>& digests) {
+    std::string out;
+    for (size_t at = 0; at < digests.size();) {
+        size_t end = at + 1;
+        while (end < digests.size() && digests[end] == digests[at]) ++end;
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", digests[at]);
+        if (!out.empty()) out += ' ';
+        out += std::to_string(end - at) + hex;
+        at = end;
+    }
+    return out;
+}
+
+std::vector<uint32_t> TextDigests(const std::string& text, int64_t frames) {
+    std::vector<uint32_t> digests;
+    for (const std::string_view token : Words(text)) {
+        size_t run = 0;
+        uint32_t value = 0;
+        const char* first = token.data();
+        const char* split = first + (token.size() > 8 ? token.size() - 8 : 0);
+        const auto [runEnd, runError] = std::from_chars(first, split, run);
+        const auto [valueEnd, valueError] = std::from_chars(split, first + token.size(), value, 16);
+        if (split == first || runError != std::errc() || runEnd != split || run == 0 ||
+            valueError != std::errc() || valueEnd != first + token.size() ||
+            static_cast<int64_t>(digests.size() + run) > frames + 1)
+            throw BadRecord{"bad digest '" + std::string(token) + "'"};
+        digests.insert(digests.end(), run, value);
+    }
+    return digests;
+}
+
 Json StreamsJson(const RunRecord::Streams& s) {
     return Json::array({StateText(s.map), StateText(s.shared)});
 }
@@ -189,6 +229,10 @@ RunRecord Read(const Json& j) {
         if (letter.size() != 1) throw BadRecord{"bad held key '" + letter + "'"};
         r.held.push_back(LetterKey(letter[0]));
     }
+    const Json& keys = j.at("keys");
+    r.keys = {keys.at("firstDown").get<bool>(), keys.at("longDown").get<bool>(),
+              keys.at("countTime").get<float>(), keys.at("lastKeyDown").get<bool>(),
+              keys.at("readyAttack").get<bool>()};
     if (j.contains("continued")) {
         const Json& c = j.at("continued");
         r.continuedSave = c.at("save").get<std::string>();
@@ -215,6 +259,8 @@ RunRecord Read(const Json& j) {
     r.floor = end.at("floor").get<int32_t>();
     if (r.endFrame < 0 || (!r.events.empty() && r.events.back().frame > r.endFrame))
         throw BadRecord{"events after the end of the run"};
+    if (j.contains("digests"))
+        r.digests = TextDigests(j.at("digests").get<std::string>(), r.endFrame);
     return r;
 }
 
@@ -229,6 +275,11 @@ std::string RunRecord::ToJson() const {
     j["tipsSeen"] = tipsSeen;
     j["held"] = Json::array();
     for (KeyCode k : held) j["held"].push_back(std::string(1, KeyLetter(k)));
+    j["keys"] = {{"firstDown", keys.firstDown},
+                 {"longDown", keys.longDown},
+                 {"countTime", keys.countTime},
+                 {"lastKeyDown", keys.lastKeyDown},
+                 {"readyAttack", keys.readyAttack}};
     if (continuedSave) j["continued"] = {{"digest", continuedDigest}, {"save", *continuedSave}};
     j["floors"] = Json::array();
     for (const Floor& f : floors)
@@ -238,6 +289,7 @@ std::string RunRecord::ToJson() const {
     j["events"] = EventsText(events);
     j["end"] = {
         {"reason", Find(kEnds, end)}, {"frame", endFrame}, {"score", score}, {"floor", floor}};
+    if (!digests.empty()) j["digests"] = DigestsText(digests);
     return j.dump();
 }
 

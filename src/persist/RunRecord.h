@@ -17,7 +17,7 @@ namespace Game {
 // Frames count from the frame in which the run's first floor appeared (frame 0). The text form
 // is described in docs/run-record.md.
 struct RunRecord {
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
     static constexpr const char* kGameVersion = "0.1.0";
 
     // Both gameplay streams: the map's generator and the scene's shared floats.
@@ -39,6 +39,17 @@ struct RunRecord {
         int32_t target = -1;  // index into `targets` for the pointer kinds
         bool operator==(const Event&) const = default;
     };
+    // The keyboard's walk repeat and the armed throw as the first floor appeared. They belong
+    // to the game, not to the run, so a run started after another one of the same session
+    // takes them over from it.
+    struct Keys {
+        bool firstDown = true;
+        bool longDown = false;
+        float countTime = 0;  // seconds since the last step request
+        bool lastKeyDown = false;
+        bool readyAttack = false;
+        bool operator==(const Keys&) const = default;
+    };
     enum class End { Unfinished, GameOver, Left, Quit };
 
     int format = kFormat;
@@ -49,12 +60,16 @@ struct RunRecord {
     bool leftHanded = false;
     std::vector<int32_t> tipsSeen;
     std::vector<engine::KeyCode> held;  // keys held down when the first floor appeared
+    Keys keys;
     // A continued run: the save it was continued from, and that save's digest.
     std::optional<std::string> continuedSave;
     std::string continuedDigest;
     std::vector<Floor> floors;
     std::vector<std::string> targets;  // controls by path of node names from the scene root
     std::vector<Event> events;
+    // Only in regression recordings: the digest of the game's state as each frame from 0 on
+    // ended (see StateDigest), so that a replay that parts from the run says where.
+    std::vector<uint32_t> digests;
     End end = End::Unfinished;
     int64_t endFrame = 0;  // the last frame of the run
     int32_t score = 0;

@@ -51,7 +51,8 @@ HeadlessGame::HeadlessGame(const Options& o)
     if (!o.saveSalt.empty()) services_->settings.saveSalt = o.saveSalt;
     if (o.backendConfig) services_->settings.backend = *o.backendConfig;
     refs_ = BuildScene(*scene_, *services_);
-    if (o.recordRuns) scene_->CreateNode("RunRecorder").AddComponent<RunRecorder>();
+    if (o.recordRuns)
+        scene_->CreateNode("RunRecorder").AddComponent<RunRecorder>().takeDigests = o.digestRuns;
 }
 
 void HeadlessGame::Click(const char* nodeName) {

@@ -41,6 +41,7 @@ public:
         // The back-end's address, application id and key; the build's own (offline) when absent.
         std::optional<platform::BackendConfig> backendConfig;
         bool recordRuns = false;  // every run leaves its record in the data folder
+        bool digestRuns = false;  // the records take down the state's digest after every frame
         // Services the caller wants to provide instead of the headless defaults.
         platform::Clock* clock = nullptr;
         platform::Preferences* prefs = nullptr;

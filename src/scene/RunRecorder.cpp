@@ -12,6 +12,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "scene/SceneBuilder.h"
+#include "scene/StateDigest.h"
 
 namespace Game {
 
@@ -94,6 +96,10 @@ void RunRecorder::LateUpdate() {
             if (seen.frame > frameZero_) Take(seen);
     seen_.clear();
     if (run_) TakeScore();
+    if (run_ && takeDigests)
+        run_->digests.push_back(StateDigest(
+            {GameMain::GetGameMain(), Player::GetPlayer(), MapControler::GetMapControler()},
+            GetScene()));
     if (run_ && game && game->gameOverPanel && game->gameOverPanel->ActiveSelf())
         Finish(RunRecord::End::GameOver, frame - frameZero_);
     streams_ = StreamsOf(GetScene());
@@ -104,7 +110,8 @@ void RunRecorder::OnDestroy() {
 }
 
 // Frame 0 is the one whose routines drew the first floor; what the player pressed in it went
-// to the loading cover, so only the keys still held when it ended are taken down.
+// to the loading cover, so only the keys still held when it ended are taken down, with the
+// keyboard's repeat as it stood then.
 void RunRecorder::Begin() {
     RunRecord r;
     r.generation = kGenerationVersion;
@@ -116,6 +123,8 @@ void RunRecorder::Begin() {
             r.tipsSeen.push_back(static_cast<int32_t>(k));
     const std::set<engine::KeyCode>& keys = GetScene().GetInput().DeviceKeys();
     r.held.assign(keys.begin(), keys.end());
+    r.keys = {game.FirstDown, game.LongDown, game.countTime, game.lastKeyDown,
+              Player::GetPlayer()->readyAttack};
     const MapControler& map = *MapControler::GetMapControler();
     if (!map.restoredSave.empty()) {
         r.continuedSave = map.restoredSave;

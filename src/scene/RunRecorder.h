@@ -28,6 +28,8 @@ public:
     void OnDestroy() override;
 
     bool Recording() const { return run_.has_value(); }
+    // Regression recordings also take down the digest of the game's state after every frame.
+    bool takeDigests = false;
 
     // The streams both gameplay generators stand at in this scene.
     static RunRecord::Streams StreamsOf(engine::Scene& scene);

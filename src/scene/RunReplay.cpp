@@ -9,6 +9,7 @@
 #include "dungeon/MapControler.h"
 #include "persist/SaveFile.h"
 #include "scene/RunRecorder.h"
+#include "scene/StateDigest.h"
 
 namespace Game {
 namespace {
@@ -131,7 +132,15 @@ void RunReplay::Approach() {
              ", the record says " + std::to_string(record_.floors.front().floor));
         return;
     }
+    // The keyboard's repeat goes on from where the session that played the run left it.
+    GameMain& game = *game_.Refs().game;
+    game.FirstDown = record_.keys.firstDown;
+    game.LongDown = record_.keys.longDown;
+    game.countTime = record_.keys.countTime;
+    game.lastKeyDown = record_.keys.lastKeyDown;
+    game_.Refs().hero->readyAttack = record_.keys.readyAttack;
     phase_ = Phase::Play;
+    if (!SameState()) return;
     if (record_.endFrame == 0) End();
 }
 
@@ -187,7 +196,17 @@ void RunReplay::PlayFrame() {
              " here, the replay drew none");
         return;
     }
+    if (!SameState()) return;
     if (frame_ >= record_.endFrame) End();
+}
+
+bool RunReplay::SameState() {
+    const size_t frame = static_cast<size_t>(frame_);
+    if (frame >= record_.digests.size() ||
+        StateDigest(game_.Refs(), game_.GetScene()) == record_.digests[frame])
+        return true;
+    Fail("the game's state differs from the record's");
+    return false;
 }
 
 void RunReplay::End() {

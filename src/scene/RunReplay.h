@@ -49,6 +49,9 @@ private:
     void Approach();
     void PlayFrame();
     void Feed(const RunRecord::Event& e);
+    // Whether the state as this frame ended has the record's digest (or the record takes none
+    // down); the replay fails when not.
+    bool SameState();
     void End();
 
     HeadlessGame& game_;

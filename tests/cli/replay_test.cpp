@@ -11,10 +11,12 @@
 #include "StateDump.h"
 #include "actors/Player.h"
 #include "core/GameMain.h"
+#include "dungeon/MapControler.h"
 #include "persist/RunRecord.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "scene/HeadlessGame.h"
+#include "scene/KeyScript.h"
 #include "scene/RunReplay.h"
 
 namespace {
@@ -42,12 +44,14 @@ private:
     std::filesystem::path path_;
 };
 
-std::unique_ptr<Game::HeadlessGame> NewGame(const std::string& folder, bool record) {
+std::unique_ptr<Game::HeadlessGame> NewGame(const std::string& folder, bool record,
+                                            bool digests = false) {
     engine::Log::SetStderr(false);
     Game::HeadlessGame::Options o;
     o.dataFolder = folder;
     o.persistentPrefs = true;
     o.recordRuns = record;
+    o.digestRuns = digests;
     o.seed = 0;  // the record, not the seed, decides the replay's floors
     return std::make_unique<Game::HeadlessGame>(o);
 }
@@ -98,6 +102,8 @@ private:
         constexpr KeyCode kArrows[] = {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow,
                                        KeyCode::RightArrow};
         constexpr const char* kPad[] = {"ButtonUp", "ButtonDown", "ButtonLeft", "ButtonRight"};
+        // The advertisement covers the screen: nothing can be pressed until it is over.
+        if (game_.Shown("HouseAdPanel")) return;
         if (game_.Shown("RebornWatchButton")) {
             game_.Click(revived_++ == 0 ? "RebornWatchButton" : "GiveUpButton");
             return;
@@ -238,7 +244,7 @@ TEST(RunRecordText, ReadsBackWhatItWrote) {
     EXPECT_EQ(*back, played.record);
 }
 
-TEST(RunRecordText, EveryKeyAndControlEventReadsBack) {
+TEST(RunRecordText, EveryKeyControlEventAndDigestReadsBack) {
     using Kind = engine::Input::Latched::Kind;
     RunRecord r;
     r.floors.push_back({});
@@ -255,6 +261,8 @@ TEST(RunRecordText, EveryKeyAndControlEventReadsBack) {
     for (Kind kind : {Kind::PointerDown, Kind::PointerExit, Kind::PointerUp})
         r.events.push_back({frame += 1000, kind, KeyCode::Space, 1});
     r.endFrame = frame;
+    r.keys = {false, true, 0.1f / 3, true, true};
+    r.digests = {7, 7, 7, 0xffffffff, 0, 0, 12};
     std::string why;
     const std::optional<RunRecord> back = RunRecord::Parse(r.ToJson(), &why);
     ASSERT_TRUE(back) << why;
@@ -274,7 +282,8 @@ TEST(RunRecordText, RefusesWhatIsNotARecord) {
     };
     const std::pair<const char*, std::string> cases[] = {
         {"not JSON", "{\"format\":"},
-        {"another format", with("\"format\":1", "\"format\":2")},
+        {"another format",
+         with("\"format\":" + std::to_string(RunRecord::kFormat), "\"format\":99")},
         {"no first floor", with("\"frame\":0,\"floor\"", "\"frame\":5,\"floor\"")},
         {"a short stream", with("0000000000000000\"", "00\"")},
         {"an unknown key", with("\"events\":\"\"", "\"events\":\"3+X\"")},
@@ -282,6 +291,12 @@ TEST(RunRecordText, RefusesWhatIsNotARecord) {
         {"a frame going back", with("\"events\":\"\"", "\"events\":\"-3+L\"")},
         {"an event after the end", with("\"events\":\"\"", "\"events\":\"101+L\"")},
         {"an unknown end", with("\"unfinished\"", "\"won\"")},
+        {"no keyboard state", with("\"keys\":", "\"keyboard\":")},
+        {"an empty run of digests",
+         with(",\"floor\":0}}", ",\"floor\":0},\"digests\":\"0c0ffee00\"}")},
+        {"a short digest", with(",\"floor\":0}}", ",\"floor\":0},\"digests\":\"3c0ffee\"}")},
+        {"digests past the end",
+         with(",\"floor\":0}}", ",\"floor\":0},\"digests\":\"102c0ffee00\"}")},
     };
     ASSERT_TRUE(RunRecord::Parse(text, nullptr));
     for (const auto& [name, bad] : cases) {
@@ -313,6 +328,107 @@ TEST(CliReplay, PrintsTheFinalStateAndTheScore) {
     std::ostringstream none, noneErr;
     EXPECT_EQ(cli::RunCli({"replay", folder.Path() + "/missing.json"}, none, noneErr), 2);
     EXPECT_NE(noneErr.str().find("cannot read"), std::string::npos);
+}
+
+// The arrow with the most floor ahead of the hero.
+KeyCode OpenArrow(const Game::HeadlessGame& game) {
+    const Game::MapControler& map = *game.Refs().map;
+    const Game::Player& hero = *game.Refs().hero;
+    struct Arrow {
+        KeyCode key;
+        int di, dj;
+    };
+    constexpr Arrow kArrows[] = {{KeyCode::UpArrow, 0, -1},
+                                 {KeyCode::DownArrow, 0, 1},
+                                 {KeyCode::LeftArrow, -1, 0},
+                                 {KeyCode::RightArrow, 1, 0}};
+    KeyCode best = KeyCode::RightArrow;
+    int longest = -1;
+    for (const Arrow& a : kArrows) {
+        int free = 0;
+        for (int i = hero.cur_x + a.di, j = hero.cur_y + a.dj;
+             map.InGrid(i, j) && map.CanWalk(i, j); i += a.di, j += a.dj)
+            ++free;
+        if (free > longest) {
+            longest = free;
+            best = a.key;
+        }
+    }
+    return best;
+}
+
+// The keyboard's repeat belongs to the game, not to a run: an arrow held through the end of
+// one run and the start of the next walks on at the pace of the repeat, not as a fresh tap,
+// and the second run's record must play that way too.
+TEST(RunReplay, ASecondRunOfTheSessionReplays) {
+    struct Case {
+        const char* name;
+        uint64_t seed;
+        bool gameOver;  // the first run ends in a game over and a restart, else it is left
+        bool continueSave;
+    };
+    const Case cases[] = {
+        {"left for the start screen and continued", 5, false, true},
+        {"left for the start screen and started anew", 5, false, false},
+        // This player dies with an arrow held and its repeat running.
+        {"restarted after the game over", 7, true, false},
+    };
+    struct Session {
+        Played played;
+        KeyCode open;  // the arrow with the most floor ahead as the second run began
+    };
+    // The first run, then the second one with `held` held from before its start.
+    auto play = [](const Case& c, KeyCode held) {
+        Folder folder;
+        auto game = NewGame(folder.Path(), true, true);
+        engine::Input& input = game->GetScene().GetInput();
+        auto tick = [&](int frames) {
+            for (int k = 0; k < frames; ++k) game->GetScene().Tick(kDt);
+        };
+        DesktopPlayer player(*game, c.seed);
+        player.Start(false);
+        int64_t floors = 0;  // drawn before the second run
+        if (c.gameOver) {
+            player.Play(20000);
+            EXPECT_TRUE(player.Over());
+            input.KeyDown(held);
+            tick(60);
+            floors = game->Refs().map->floorsMade;
+            game->Click("RestartButton");
+        } else {
+            input.KeyDown(held);
+            tick(70);
+            floors = game->Refs().map->floorsMade;
+            game->Refs().game->SaveGame();
+            game->Refs().game->LeaveRun();
+            tick(30);
+            game->PressStart(kDt, c.continueSave);
+        }
+        // Until the second run's floor is there and can be played.
+        for (int n = 0; n < 60 * 120 && (game->Refs().map->floorsMade == floors ||
+                                         Game::KeyScript::InTransition(*game->Refs().game));
+             ++n)
+            tick(1);
+        Session s{{}, OpenArrow(*game)};
+        tick(80);
+        input.KeyUp(held);
+        tick(100);
+        s.played.state = State(*game);
+        game.reset();
+        s.played.record = ReadRecord(folder.Record());
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A first go finds the arrow that walks on the second run's floor.
+        const Session session = play(c, play(c, KeyCode::RightArrow).open);
+        const Played& played = session.played;
+        ASSERT_FALSE(played.record.held.empty());
+        nlohmann::ordered_json replayed;
+        const RunReplay::Outcome outcome = Replay(played.record, &replayed);
+        EXPECT_TRUE(outcome.reproduced) << outcome.problem << " at frame " << outcome.frame;
+        EXPECT_EQ(replayed, played.state);
+    }
 }
 
 }  // namespace
