@@ -65,9 +65,8 @@ engine::Routine DungeonObjBase::RevealWhenLit(bool& seen, bool imd,
 }
 
 void DungeonObjBase::PostTip(Config::HELP_TYPE tip) {
-    NotificationCenter::Get().PostDispatchEvent(
-        ENotificationMsgType::EGuidShow,
-        std::make_shared<EventArgsHelpIndex>(static_cast<int32_t>(tip)));
+    NotificationCenter::Get().PostDispatchEvent(ENotificationMsgType::EGuidShow,
+                                                EventArgsHelpIndex::Of(tip));
 }
 
 void DungeonObjBase::VacateCell() const {

@@ -280,9 +280,8 @@ engine::Routine Enemy::UpdateSeen(bool imd, float waitTime) {
         co_return;
     }
     seen = true;
-    NotificationCenter::Get().PostDispatchEvent(
-        ENotificationMsgType::EGuidShow,
-        std::make_shared<EventArgsHelpIndex>(static_cast<int32_t>(Config::HELP_TYPE::Enemy)));
+    NotificationCenter::Get().PostDispatchEvent(ENotificationMsgType::EGuidShow,
+                                                EventArgsHelpIndex::Of(Config::HELP_TYPE::Enemy));
     ShowVisual(true);
     co_await engine::WaitFrame{};
     StartRoutine(SetAni(0));

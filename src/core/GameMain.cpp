@@ -131,9 +131,8 @@ engine::Routine GameMain::BeginRun(bool fromSave) {
     onLoad = false;
     gameOver = false;
     if (!fromSave) ResetAdCounters();
-    Bus().PostDispatchEvent(
-        ENotificationMsgType::EGuidShow,
-        std::make_shared<EventArgsHelpIndex>(static_cast<int32_t>(Config::HELP_TYPE::First)));
+    Bus().PostDispatchEvent(ENotificationMsgType::EGuidShow,
+                            EventArgsHelpIndex::Of(Config::HELP_TYPE::First));
     co_await engine::WaitSeconds{1.5f};
 
     Show(loading, false);

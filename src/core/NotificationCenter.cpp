@@ -22,6 +22,14 @@ const std::shared_ptr<EventArgs>& EventArgsDir::Of(Config::Dir dir) {
     return presses[static_cast<size_t>(dir)];
 }
 
+const std::shared_ptr<EventArgs>& EventArgsHelpIndex::Of(Config::HELP_TYPE tip) {
+    static const std::array<std::shared_ptr<EventArgs>, 5> requests{
+        std::make_shared<EventArgsHelpIndex>(0), std::make_shared<EventArgsHelpIndex>(1),
+        std::make_shared<EventArgsHelpIndex>(2), std::make_shared<EventArgsHelpIndex>(3),
+        std::make_shared<EventArgsHelpIndex>(4)};
+    return requests[static_cast<size_t>(tip)];
+}
+
 NotificationCenter& NotificationCenter::Get() {
     // Never destroyed, so objects that unsubscribe while the process winds down still find it.
     static auto* const instance = new NotificationCenter();

@@ -70,6 +70,10 @@ public:
     EventArgsHelpIndex() = default;
     explicit EventArgsHelpIndex(int32_t index) : index(index) {}
 
+    // The arguments of a request for `tip`, made once and shared: every step asks again for
+    // the tips of what the hero sees, and the tutorial tells whether one is new.
+    static const std::shared_ptr<EventArgs>& Of(Config::HELP_TYPE tip);
+
     // A HELP_TYPE value.
     int32_t index = 0;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audio/AudioMiddleware.h"
+#include "platform/engine/Blocks.h"
 #include "platform/engine/Math.h"
 
 namespace Game {
@@ -37,7 +38,10 @@ public:
     int m_ReleaseInterval = 120;
     double m_NextReleaseTime = 0;
     int m_Serial = 0;
-    std::map<int, platform::EventInstance> m_CurrAudioEventsDic;
+    // A sound on every step: its entry is a recycled block.
+    std::map<int, platform::EventInstance, std::less<int>,
+             engine::BlockAllocator<std::pair<const int, platform::EventInstance>>>
+        m_CurrAudioEventsDic;
     std::list<int> m_NeedRemoveList;
 
 private:

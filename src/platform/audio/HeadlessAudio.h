@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioMiddleware.h"
+#include "platform/engine/Blocks.h"
 
 namespace platform {
 
@@ -95,7 +96,10 @@ private:
     std::map<std::string, double> lengths_;
     double defaultLength_;
     uint32_t nextId_ = 1;  // 0 is the empty handle
-    std::unordered_map<uint32_t, Instance> instances_;
+    // A sound on every step: its entry is a recycled block.
+    std::unordered_map<uint32_t, Instance, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       engine::BlockAllocator<std::pair<const uint32_t, Instance>>>
+        instances_;
     std::vector<Started> history_;
 };
 

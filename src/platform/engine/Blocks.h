@@ -14,4 +14,16 @@ void* TakeBlock(std::size_t size);
 // Hands back a block from TakeBlock of the same size.
 void GiveBlock(void* block, std::size_t size) noexcept;
 
+// An allocator of recycled blocks, for the containers that gain and lose an entry on every step.
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>& /*other*/) noexcept {}  // NOLINT: rebinding
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveBlock(p, n * sizeof(T)); }
+    friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+};
+
 }  // namespace engine
