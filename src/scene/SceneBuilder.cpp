@@ -388,6 +388,8 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     BuildHowToPlay(canvas);
     BuildQuitDialog(canvas, game);
     BuildPresentation(canvas, game);
+    // The save note shows over the minimap, which the presentation adds to the HUD after it.
+    canvas.Find("saveToast")->SetAsLastSibling();
     BuildAdScene(canvas, game, ads, services.ads);
     BuildKeyFocus(canvas, game);
     return refs;

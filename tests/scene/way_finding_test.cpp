@@ -122,3 +122,27 @@ TEST(Minimap, OpensWithTheKeyAndTheButtonAndShowsTheKnownStaircase) {
     EXPECT_FALSE(node.ActiveSelf()) << "the button closed it";
     EXPECT_EQ(button.color, Game::ui::palette::kButton);
 }
+
+// The save note comes out over an open minimap, not hidden behind it: the HUD draws its
+// children in order, later ones over earlier ones.
+TEST(Minimap, TheSaveNoteShowsOverTheOpenMap) {
+    TestWorld w;
+    w.StartRun();
+    w.Click("CloseGuidButton");
+    w.Frame();
+    ASSERT_TRUE(w.Click("MapButton"));
+    w.Frame();
+    ASSERT_TRUE(w.Click("SaveButton"));
+    w.Frame();
+    engine::Node& map = *w.Find("minimap");
+    engine::Node& note = *w.Find("saveToast");
+    ASSERT_TRUE(map.ActiveInHierarchy());
+    ASSERT_TRUE(w.Find("toastText")->ActiveInHierarchy());
+    ASSERT_EQ(map.Parent(), note.Parent());
+    auto place = [](const engine::Node& n) {
+        for (int i = 0; i < n.Parent()->ChildCount(); ++i)
+            if (n.Parent()->Child(i) == &n) return i;
+        return -1;
+    };
+    EXPECT_GT(place(note), place(map));
+}

@@ -60,6 +60,14 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     if (was != now) PropagateActivation(now);
 }
 
+void Node::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
+    std::rotate(it, it + 1, siblings.end());
+}
+
 Node* Node::Find(const std::string& name) const {
     for (auto& child : children_) {
         if (child->name_ == name) return child.get();

@@ -37,6 +37,9 @@ public:
     // Moves this node under a new parent (the scene root when null). With keepWorld the world
     // position stays where it is; otherwise the local position stays.
     void SetParent(Node* parent, bool keepWorld = false);
+    // Moves this node to the end of its parent's children, so that it is drawn over its
+    // siblings.
+    void SetAsLastSibling();
     // Depth-first search among the descendants (not this node), inactive ones included.
     Node* Find(const std::string& name) const;
     bool IsDescendantOf(const Node& ancestor) const;
