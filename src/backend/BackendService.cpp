@@ -226,10 +226,21 @@ Reply BackendService::UpdateStatistics(const Caller& caller, const json& body) {
         best = std::max(best.value_or(v), v);
     }
     LimitWrites(caller, userId);
-    const double stored = board_.Submit(userId, *best);
+    double value = 0;
+    bool pending = false;
+    if (runs_.Enabled()) {
+        // A server that plays run records again lets a score onto the board only with the
+        // record that reproduces it: until that comes, a better value is held pending.
+        const std::optional<ScoreWrite> entry = store_.Score(Leaderboard::kName, userId);
+        pending = !entry || *best > entry->value;
+        value = pending ? *best : entry->value;
+    } else {
+        value = board_.Submit(userId, *best);
+    }
     return {200,
             {{"statistics", json::array({{{"statisticName", Leaderboard::kName},
-                                          {"statisticValue", Number(stored)}}})}}};
+                                          {"statisticValue", Number(value)},
+                                          {"pending", pending}}})}}};
 }
 
 Reply BackendService::SubmitRun(const Caller& caller, const json& body) {

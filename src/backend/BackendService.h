@@ -39,6 +39,8 @@ public:
     Reply Me(const Caller& caller);
     Reply SaveObject(const Caller& caller, const std::string& className,
                      const nlohmann::json& body);
+    // On a server that verifies runs the value is held pending: only the run record that
+    // reproduces it puts it on the board (SubmitRun).
     Reply UpdateStatistics(const Caller& caller, const nlohmann::json& body);
     // A run record with the score it claims: played again, and only a score it reproduces
     // reaches the board (as a verified entry); a mismatch is kept as a ServerReport.

@@ -118,7 +118,7 @@ TEST_F(RunVerification, AReproducedScoreReachesTheBoardMarkedVerified) {
     EXPECT_TRUE(row["verified"].get<bool>());
 }
 
-// An entry the statistics call wrote stays as it was, unverified, whatever the record claims.
+// The player's entry stays as an earlier verified run left it, whatever the record claims.
 TEST_F(RunVerification, ARecordThatDoesNotReproduceItsClaimIsReportedAndLeavesTheBoard) {
     struct Case {
         const char* name;
@@ -134,7 +134,7 @@ TEST_F(RunVerification, ARecordThatDoesNotReproduceItsClaimIsReportedAndLeavesTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto user = backendtest::SignUp(*api_, "edited " + std::to_string(&c - cases));
-        ASSERT_EQ(backendtest::Submit(*api_, user, 3).status, 200);
+        ASSERT_TRUE(Send(user, score, scoring_->ToJson()).body["verified"].get<bool>());
         RunRecord edited = *scoring_;
         c.edit(edited);
         const auto answer = Send(user, c.claim ? c.claim : score, edited.ToJson());
@@ -145,8 +145,8 @@ TEST_F(RunVerification, ARecordThatDoesNotReproduceItsClaimIsReportedAndLeavesTh
         }
         const json row = Row(user);
         ASSERT_FALSE(row.is_null());
-        EXPECT_EQ(row["statisticValue"], 3);
-        EXPECT_FALSE(row["verified"].get<bool>());
+        EXPECT_EQ(row["statisticValue"], score);
+        EXPECT_TRUE(row["verified"].get<bool>());
     }
     const std::vector<std::string> reports = Reports();
     ASSERT_EQ(reports.size(), 2u);
@@ -236,5 +236,72 @@ TEST_F(RunVerification, AContinuedRunVerifies) {
     ASSERT_EQ(answer.status, 200) << answer.raw;
     EXPECT_TRUE(answer.body["verified"].get<bool>());
 }
+
+// The statistics call of a run's end still happens, but on a server that verifies runs its
+// value waits for the run's record: on either backing, only the record that reproduces the
+// score puts it on the board.
+class PendingStatistics : public ::testing::TestWithParam<backendtest::Backing> {};
+
+TEST_P(PendingStatistics, AScoreReachesTheBoardOnlyWithTheRecordThatReproducesIt) {
+    const char* cli = std::getenv("DUNGEON_CLI");
+    if (!cli) GTEST_SKIP() << "DUNGEON_CLI does not name the headless tool";
+    const TempDir played;
+    const RunRecord record = Played(played, {"run", "--seed", "5", "--keys", kScoringKeys});
+    ASSERT_GT(record.score, 0);
+    const backendtest::BackingServices backing(GetParam());
+    const TempDir data;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, data.Path(), backing.ServerArgs(ServerArgs(60)));
+    auto api = server.Client();
+    auto statistic = [&](const backendtest::TestUser& user, int64_t value) {
+        const auto a = backendtest::Call(
+            *api, "PUT", "/v1/users/me/statistics",
+            json{{"statistics", {{{"statisticName", "world_allTime"}, {"statisticValue", value}}}},
+                 {"overwrite", false}}
+                .dump(),
+            user.token);
+        EXPECT_EQ(a.status, 200) << a.raw;
+        return a.body["statistics"][0];
+    };
+    auto run = [&](const backendtest::TestUser& user, int64_t claim) {
+        const auto a = backendtest::Call(*api, "POST", "/v1/runs",
+                                         json{{"score", claim}, {"record", record.ToJson()}}.dump(),
+                                         user.token);
+        EXPECT_EQ(a.status, 200) << a.raw;
+        return a.body.value("verified", false);
+    };
+    auto board = [&] {
+        const auto top = backendtest::Call(
+            *api, "GET",
+            "/v1/leaderboards/world_allTime/results?limit=100&selectUserKeys=username");
+        std::vector<std::string> rows;
+        for (const json& e : top.body["results"])
+            rows.push_back(e["user"]["username"].get<std::string>() + ":" +
+                           e["statisticValue"].dump() +
+                           (e["verified"].get<bool>() ? " verified" : ""));
+        return rows;
+    };
+    const std::string score = std::to_string(record.score);
+
+    const auto ann = backendtest::SignUp(*api, "ann");
+    const json held = statistic(ann, record.score);
+    EXPECT_TRUE(held["pending"].get<bool>());
+    EXPECT_EQ(held["statisticValue"], record.score);
+    EXPECT_TRUE(board().empty()) << "the statistic alone reaches no board";
+    EXPECT_TRUE(run(ann, record.score));
+    EXPECT_EQ(board(), std::vector<std::string>{"ann:" + score + " verified"});
+    // A lower value changes nothing and waits for nothing.
+    const json lower = statistic(ann, 1);
+    EXPECT_FALSE(lower["pending"].get<bool>());
+    EXPECT_EQ(lower["statisticValue"], record.score);
+
+    // A claim the record does not bear out never reaches the board, nor does its statistic.
+    const auto bob = backendtest::SignUp(*api, "bob");
+    EXPECT_TRUE(statistic(bob, 999)["pending"].get<bool>());
+    EXPECT_FALSE(run(bob, 999));
+    EXPECT_EQ(board(), std::vector<std::string>{"ann:" + score + " verified"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backings, PendingStatistics, ::testing::ValuesIn(backendtest::kBackings),
+                         backendtest::NameOfBacking());
 
 }  // namespace
