@@ -247,12 +247,6 @@ std::string SettingsPath(const std::string& dataFolder) {
     return dataFolder + "/settings.json";
 }
 
-const Option* FindFlag(const std::string& flag) {
-    for (const Option& o : Options())
-        if (flag == o.flag) return &o;
-    return nullptr;
-}
-
 // A JSON value as the text a flag would carry.
 std::optional<std::string> AsText(const nlohmann::json& v) {
     if (v.is_string()) return v.get<std::string>();
@@ -264,37 +258,8 @@ std::optional<std::string> AsText(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-void ApplyEnv(AppSettings& s, const EnvLookup& env) {
-    for (const Option& o : Options()) {
-        if (!o.env || std::string(o.env) == "DUNGEON_DATA_DIR") continue;
-        if (std::optional<std::string> v = env(o.env)) {
-            const std::string problem = o.apply(s, *v);
-            if (!problem.empty())
-                engine::Log::Write(std::string(o.env) +
-                                   " ignored: " + engine::Log::Printable(problem));
-        }
-    }
-}
-
-// The data folder comes first: the settings file lives in it.
-std::string DataFolderSetting(const std::vector<std::string>& args, const EnvLookup& env) {
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--data-dir") return args[i + 1];
-    return env("DUNGEON_DATA_DIR").value_or("");
-}
-
-std::string ApplyFlags(AppSettings& s, const std::vector<std::string>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const Option* o = FindFlag(args[i]);
-        if (!o) return "unknown argument: " + engine::Log::Printable(args[i]);
-        if (!o->value) {
-            o->apply(s, "true");
-            continue;
-        }
-        if (i + 1 >= args.size()) return args[i] + " needs " + o->value;
-        if (std::string problem = o->apply(s, args[++i]); !problem.empty())
-            return args[i - 1] + " takes " + engine::Log::Printable(problem);
-    }
+// What the scripted mode and the replay mode take only together.
+std::string CheckModes(const AppSettings& s) {
     if (!s.Scripted() && (!s.keys.empty() || (!s.screenshot.empty() && s.replay.empty())))
         return "--keys and --screenshot belong to scripted mode, which needs --frames";
     if (s.replay.empty() && s.replaySpeed != 1) return "--speed belongs to --replay";
@@ -306,16 +271,19 @@ std::string ApplyFlags(AppSettings& s, const std::vector<std::string>& args) {
 
 SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLookup& env) {
     SettingsOutcome out;
-    for (const std::string& a : args)
-        if (a == "--help" || a == "-h") out.help = true;
+    out.help = platform::AsksForHelp(args);
     if (out.help) return out;
     AppSettings& s = out.settings;
-    s.game.dataFolder = platform::ResolveDataFolder(DataFolderSetting(args, env));
-    platform::ApplySettingsFile(
-        s, Options(), SettingsPath(s.game.dataFolder), AsText,
-        [](const std::string& line) { engine::Log::Write(engine::Log::Printable(line)); });
-    ApplyEnv(s, env);
-    out.error = ApplyFlags(s, args);
+    // The data folder comes first: the settings file lives in it.
+    s.game.dataFolder = platform::ResolveDataFolder(
+        platform::FlagOrEnv(args, env, "--data-dir", "DUNGEON_DATA_DIR"));
+    const auto log = [](const std::string& line) {
+        engine::Log::Write(engine::Log::Printable(line));
+    };
+    platform::ApplySettingsFile(s, Options(), SettingsPath(s.game.dataFolder), AsText, log);
+    platform::ApplySettingsEnv(s, Options(), env, log);
+    out.error = platform::ApplySettingsFlags(s, Options(), args, engine::Log::Printable);
+    if (out.error.empty()) out.error = CheckModes(s);
     s.game.dataFolder = platform::ResolveDataFolder(s.game.dataFolder, &s.dataFolderProblem);
     return out;
 }
@@ -348,14 +316,7 @@ std::string SettingsHelp() {
            "\n"
            "Settings come from settings.json in the data folder, then the environment, then\n"
            "these options, each stronger than the one before.\n\n";
-    for (const Option& o : Options()) {
-        std::string flag = std::string("  ") + o.flag + (o.value ? std::string(" ") + o.value : "");
-        out << flag << std::string(flag.size() < 32 ? 32 - flag.size() : 1, ' ') << o.help;
-        out << "\n";
-        if (o.env)
-            out << std::string(32, ' ') << o.env
-                << (o.key ? std::string(", \"") + o.key + "\" in settings.json" : "") << "\n";
-    }
+    out << platform::SettingsHelpLines(Options(), 32, "settings.json");
     out << "  --help                        this text\n"
            "\n"
            "Keys (the action's name, its keys, what it does); \"keyBindings\" in settings.json\n"

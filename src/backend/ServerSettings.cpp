@@ -114,14 +114,6 @@ std::optional<std::string> AsText(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-// The command line's value of `flag`, else the environment's.
-std::string Early(const std::vector<std::string>& args, const EnvLookup& env, const char* flag,
-                  const char* name) {
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == flag) return args[i + 1];
-    return env(name).value_or("");
-}
-
 std::string Check(const ServerSettings& s) {
     if (s.dataDir.empty()) return "--data-dir is required";
     if (s.appId.empty() || s.appKey.empty()) return "--app-id and --app-key are required";
@@ -139,42 +131,21 @@ std::string Check(const ServerSettings& s) {
 ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
                                          const EnvLookup& env) {
     ServerSettingsOutcome out;
-    for (const std::string& a : args)
-        if (a == "--help" || a == "-h") out.help = true;
+    out.help = platform::AsksForHelp(args);
     if (out.help) return out;
     ServerSettings& s = out.settings;
     // The data folder and the settings file come first: the others may live in the file.
-    s.dataDir = Early(args, env, "--data-dir", "DUNGEON_SERVER_DATA_DIR");
-    s.settingsFile = Early(args, env, "--settings", "DUNGEON_SERVER_SETTINGS");
+    s.dataDir = platform::FlagOrEnv(args, env, "--data-dir", "DUNGEON_SERVER_DATA_DIR");
+    s.settingsFile = platform::FlagOrEnv(args, env, "--settings", "DUNGEON_SERVER_SETTINGS");
     if (s.settingsFile.empty() && !s.dataDir.empty())
         s.settingsFile = s.dataDir + "/dungeon-backend.json";
+    const auto warn = [&out](std::string line) { out.warnings.push_back(std::move(line)); };
     if (!s.settingsFile.empty())
-        platform::ApplySettingsFile(s, Options(), s.settingsFile, AsText, [&out](std::string line) {
-            out.warnings.push_back(std::move(line));
-        });
-    for (const Option& o : Options()) {
-        if (std::optional<std::string> v = env(o.env)) {
-            if (const std::string problem = o.apply(s, *v); !problem.empty())
-                out.warnings.push_back(std::string(o.env) + " ignored: " + problem);
-        }
-    }
-    for (size_t i = 0; i < args.size(); ++i) {
-        const Option* option = nullptr;
-        for (const Option& o : Options())
-            if (args[i] == o.flag) option = &o;
-        if (!option) {
-            out.error = "unknown argument: " + args[i];
-            return out;
-        }
-        if (i + 1 >= args.size()) {
-            out.error = args[i] + " needs " + option->value;
-            return out;
-        }
-        if (const std::string problem = option->apply(s, args[++i]); !problem.empty()) {
-            out.error = args[i - 1] + " takes " + problem;
-            return out;
-        }
-    }
+        platform::ApplySettingsFile(s, Options(), s.settingsFile, AsText, warn);
+    platform::ApplySettingsEnv(s, Options(), env, warn);
+    out.error =
+        platform::ApplySettingsFlags(s, Options(), args, [](const std::string& v) { return v; });
+    if (!out.error.empty()) return out;
     out.error = Check(s);
     if (out.error.empty()) {
         std::error_code ec;
@@ -191,12 +162,7 @@ std::string ServerSettingsHelp() {
            "The game's back-end: users, sessions, saved objects, statistics and the world\n"
            "leaderboard over HTTP and JSON. Settings come from the settings file, then the\n"
            "environment, then these options, each stronger than the one before.\n\n";
-    for (const Option& o : Options()) {
-        const std::string flag = std::string("  ") + o.flag + " " + o.value;
-        out << flag << std::string(flag.size() < 34 ? 34 - flag.size() : 1, ' ') << o.help << "\n"
-            << std::string(34, ' ') << o.env
-            << (o.key ? std::string(", \"") + o.key + "\" in the settings file" : "") << "\n";
-    }
+    out << platform::SettingsHelpLines(Options(), 34, "the settings file");
     out << "  --help                          this text\n"
            "\n"
            "SIGTERM or SIGINT stops the server; every write it has answered is kept.\n";
