@@ -255,7 +255,7 @@ void DesktopGame::HandleEvent(const SDL_Event& e) {
             renderer_.Ui().SetComposition(e.edit.text);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys(KeyScene());
             // The picture on screen may be gone or the wrong size: draw it afresh.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -283,36 +283,46 @@ void DesktopGame::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     const std::optional<engine::KeyCode> code = settings_.keyBindings.EngineKey(key.keysym.sym);
     if (!code) return;
     // Escape closes the open leaderboard list, a tip, the how-to-play page or the quit
-    // question, asks whether to quit on the start screen, and pauses the game anywhere else.
-    const bool listOpen = rankList_ && rankList_->ActiveInHierarchy() && !menu_->IsOpen();
-    const bool screensOwn = focus_ && focus_->WantsEscape() && !menu_->IsOpen();
-    if (down && *code == engine::KeyCode::Escape && !listOpen && !screensOwn)
-        SetPaused(!menu_->IsOpen());
+    // question, asks whether to quit on the start screen, and pauses the game anywhere else;
+    // over the menu it closes the menu's how-to-play page, or else the menu.
+    const bool menuOpen = menu_->IsOpen();
+    const bool listOpen = !menuOpen && rankList_ && rankList_->ActiveInHierarchy();
+    const bool screensOwn =
+        menuOpen ? menu_->Focus().WantsEscape() : focus_ && focus_->WantsEscape();
+    if (down && *code == engine::KeyCode::Escape && !listOpen && !screensOwn) SetPaused(!menuOpen);
     // F3 reaches the game, whose frame-time display turns itself on and off.
     if (down && *code == engine::KeyCode::F3) RefreshStats();
     if (down && *code == engine::KeyCode::F11) window_.ToggleFullscreen();
-    if (menu_->IsOpen()) return;
+    // The Escape that opened or closed the menu is not a key of the scene it leaves.
+    if (menuOpen != menu_->IsOpen()) return;
     // Two keys of one action (Up and W) make one press, let go when both are.
     auto heldElsewhere = [&] {
         return std::any_of(held_.begin(), held_.end(), [&](const auto& h) {
             return h.first != key.keysym.sym && h.second == *code;
         });
     };
-    engine::Input& in = scene_->GetInput();
+    engine::Input& in = KeyScene().GetInput();
     if (down && held_.emplace(key.keysym.sym, *code).second && !heldElsewhere()) in.KeyDown(*code);
     if (!down && held_.erase(key.keysym.sym) != 0 && !heldElsewhere()) in.KeyUp(*code);
 }
 
-void DesktopGame::ReleaseKeys() {
+// The menu has the keys while it is open, the game the rest of the time.
+engine::Scene& DesktopGame::KeyScene() {
+    return menu_->IsOpen() ? menu_->GetScene() : *scene_;
+}
+
+// Lets go of the keys held in the scene that had them.
+void DesktopGame::ReleaseKeys(engine::Scene& scene) {
     std::set<engine::KeyCode> codes;
     for (const auto& [key, code] : held_) codes.insert(code);
-    for (engine::KeyCode k : codes) scene_->GetInput().KeyUp(k);
+    for (engine::KeyCode k : codes) scene.GetInput().KeyUp(k);
     held_.clear();
 }
 
 void DesktopGame::SetPaused(bool paused) {
+    // The menu may have closed itself already (its resume button).
+    ReleaseKeys(paused ? *scene_ : menu_->GetScene());
     if (paused) {
-        ReleaseKeys();
         pointer_.CancelAll(*scene_);
         pointer_.Unfocus();
         menu_->Open();

@@ -62,7 +62,8 @@ private:
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
     void HandlePointer(const SDL_Event& e);
     void SetPaused(bool paused);
-    void ReleaseKeys();
+    void ReleaseKeys(engine::Scene& scene);
+    engine::Scene& KeyScene();
     void UpdatePointScale();
     engine::Scene& PointerScene();
     SDL_FPoint TouchPixels(float x, float y) const;

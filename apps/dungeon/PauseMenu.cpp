@@ -4,6 +4,7 @@
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Toggle.h"
 #include "scene/HowToPlay.h"
+#include "scene/KeyFocus.h"
 #include "scene/LocalText.h"
 #include "scene/UiKit.h"
 
@@ -44,6 +45,7 @@ void PauseMenu::Build() {
                                           {0, -1030}, {520, 140}, [this] { SaveAndQuit(); });
     quitLabel_ = quit.GetNode().Find("label")->GetComponent<Game::LocalText>();
     howTo_ = &Game::BuildHowToPlay(canvas);
+    focus_ = &Game::AddKeyFocus(canvas);
     menu_.Tick(0);  // the menu's parts start before it first shows
 }
 

@@ -11,6 +11,7 @@ class Toggle;
 
 namespace Game {
 class GameMain;
+class KeyFocus;
 class LocalText;
 }  // namespace Game
 
@@ -18,7 +19,8 @@ namespace desktop {
 
 // The menu that Escape opens over a frozen game: resume, the how-to-play page, the sound, music and
 // vibration switches (the same ones as on the start screen, so both always agree), and leaving the
-// game, which saves a run in progress first. It is a small scene of its own, drawn over the game's.
+// game, which saves a run in progress first. It is a small scene of its own, drawn over the game's,
+// with a keyboard focus of its own.
 class PauseMenu {
 public:
     PauseMenu(engine::Scene& game, std::function<void()> quit);
@@ -27,6 +29,8 @@ public:
     void Close();
     bool IsOpen() const { return open_; }
     engine::Scene& GetScene() { return menu_; }
+    // The keyboard on the menu and its how-to-play page: the arrows, Enter and Space.
+    const Game::KeyFocus& Focus() const { return *focus_; }
 
 private:
     struct Switch {
@@ -44,6 +48,7 @@ private:
     std::vector<Switch> switches_;
     Game::LocalText* quitLabel_ = nullptr;
     engine::Node* howTo_ = nullptr;  // the how-to-play page, over the menu
+    Game::KeyFocus* focus_ = nullptr;
     bool open_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/Toggle.h"
+#include "scene/UiKit.h"
 
 namespace Game {
 namespace {
@@ -156,6 +157,18 @@ void KeyFocus::PlaceRing() {
     r->GetComponent<engine::RectTransform>()->Place({0, 0},
                                                     {box.x + box.width / 2, box.y + box.height / 2},
                                                     {box.width + 2 * pad, box.height + 2 * pad});
+}
+
+KeyFocus& AddKeyFocus(Node& canvas) {
+    Node& ring = ui::Element(canvas, "focusRing", {0, 0}, {0, 0}, {10, 10});
+    auto& look = ring.AddComponent<FocusRing>();
+    look.color = ui::palette::kText;
+    look.raycastTarget = false;
+    ring.SetActive(false);
+    auto& focus = canvas.GetScene().CreateNode("KeyFocus").AddComponent<KeyFocus>();
+    focus.canvas = &canvas;
+    focus.ring = &ring;
+    return focus;
 }
 
 void FocusRing::PopulateMesh(engine::UIMesh& mesh) const {

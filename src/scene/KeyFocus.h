@@ -39,6 +39,9 @@ private:
     engine::Ref<engine::Node> screen_, focused_;
 };
 
+// Gives a canvas its keyboard focus, with the ring drawn over everything built before it.
+KeyFocus& AddKeyFocus(engine::Node& canvas);
+
 // The focus ring: a rim round its rectangle.
 class FocusRing : public engine::Image {
 public:

@@ -317,14 +317,7 @@ void BuildQuitDialog(Node& canvas, GameMain& game) {
 // The keyboard's focus on the screens and dialogs; its ring is drawn over everything. While
 // a dialog is up, the hero does not walk behind it.
 void BuildKeyFocus(Node& canvas, GameMain& game) {
-    Node& ring = ui::Element(canvas, "focusRing", {0, 0}, {0, 0}, {10, 10});
-    auto& look = ring.AddComponent<FocusRing>();
-    look.color = pal::kText;
-    look.raycastTarget = false;
-    ring.SetActive(false);
-    auto& focus = canvas.GetScene().CreateNode("KeyFocus").AddComponent<KeyFocus>();
-    focus.canvas = &canvas;
-    focus.ring = &ring;
+    KeyFocus& focus = AddKeyFocus(canvas);
     game.screenHasKeys = [&focus] { return focus.HoldsGameKeys(); };
 }
 

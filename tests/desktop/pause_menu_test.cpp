@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "PauseMenu.h"
 #include "core/GameMain.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Toggle.h"
+#include "scene/KeyFocus.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -66,6 +68,42 @@ TEST_F(PauseMenuOverTheGame, OpensTheHowToPlayPage) {
     menu.Close();
     menu.Open();
     EXPECT_FALSE(page.ActiveSelf());
+}
+
+// The keyboard on the menu: the focus starts on resume, the arrows walk the controls, Enter
+// and Space press the focused one; the how-to-play page over the menu takes Escape.
+TEST_F(PauseMenuOverTheGame, TheKeysWalkAndPressItsControls) {
+    auto press = [this](engine::KeyCode key) {
+        menu.GetScene().GetInput().KeyDown(key);
+        menu.GetScene().Tick(1.0f / 120);
+        menu.GetScene().GetInput().KeyUp(key);
+        menu.GetScene().Tick(1.0f / 120);
+    };
+    auto focused = [this] {
+        const engine::Node* node = menu.Focus().Focused();
+        return node ? node->Name() : std::string();
+    };
+    menu.Open();
+    menu.GetScene().Tick(1.0f / 120);
+    EXPECT_EQ(focused(), "ResumeButton");
+    EXPECT_FALSE(menu.Focus().WantsEscape()) << "Escape closes the menu itself";
+    press(engine::KeyCode::DownArrow);
+    press(engine::KeyCode::DownArrow);
+    EXPECT_EQ(focused(), "SoundToggle");
+    press(engine::KeyCode::Space);
+    EXPECT_FALSE(GameToggle("SoundToggle").IsOn());
+    press(engine::KeyCode::UpArrow);
+    EXPECT_EQ(focused(), "HowToPlayButton");
+    press(engine::KeyCode::Return);
+    engine::Node& page = *menu.GetScene().FindByName("howToPlayPanel");
+    ASSERT_TRUE(page.ActiveSelf());
+    EXPECT_TRUE(menu.Focus().WantsEscape());
+    press(engine::KeyCode::Escape);
+    EXPECT_FALSE(page.ActiveSelf());
+    EXPECT_TRUE(menu.IsOpen());
+    for (int n = 0; n < 10 && focused() != "ResumeButton"; ++n) press(engine::KeyCode::UpArrow);
+    press(engine::KeyCode::Return);
+    EXPECT_FALSE(menu.IsOpen());
 }
 
 // During a run the button saves it and returns to the start screen, whose next start offers
