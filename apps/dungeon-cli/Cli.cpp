@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <stdexcept>

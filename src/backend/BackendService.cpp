@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "backend/ApiError.h"
+#include "backend/Reply.h"
 #include "backend/Secrets.h"
 #include "backend/UserName.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -20,10 +20,7 @@ struct Caller {
     std::optional<std::string> session;
 };
 
-struct Reply {
-    int status = 200;
-    nlohmann::json body;
-};
+struct Reply;  // backend/Reply.h
 
 using QueryParams = std::multimap<std::string, std::string>;
 

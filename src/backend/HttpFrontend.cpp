@@ -12,8 +12,11 @@
 #include <thread>
 
 #include "backend/ApiError.h"
+#include "backend/BackendService.h"
+#include "backend/Reply.h"
 #include "backend/Secrets.h"
 #include "backend/ServerLog.h"
+#include "backend/ServerSettings.h"
 
 namespace backend {
 namespace {

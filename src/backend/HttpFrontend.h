@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "backend/BackendService.h"
-#include "backend/ServerSettings.h"
-
 namespace httplib {
 class Server;
 }
 
 namespace backend {
+
+class BackendService;
+struct ServerSettings;
 
 // The HTTP face of the service: routes, the application key check, JSON in and out, the body
 // cap, timeouts, keep-alive, the worker pool, TLS when configured, and a log line per request.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -97,6 +98,12 @@ std::optional<std::vector<LeaderboardEntry>> EntriesOf(const json& body) {
 }
 
 }  // namespace
+
+// A parsed answer: the JSON object of a success, or the error.
+struct HttpBackend::Answer {
+    std::optional<BackendError> error;
+    json body;
+};
 
 HttpBackend::HttpBackend(const std::string& dataFolder, HttpTimeouts timeouts)
     : file_(dataFolder), worker_(timeouts), ownPassword_(NewPassword()) {}

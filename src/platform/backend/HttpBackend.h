@@ -1,7 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -39,12 +39,8 @@ public:
     size_t Pending() const { return worker_.Pending(); }
 
 private:
-    // A parsed answer: the JSON object of a success, or the error.
-    struct Answer {
-        std::optional<BackendError> error;
-        nlohmann::json body;
-    };
-    using AnswerDone = std::function<void(Answer)>;
+    struct Answer;
+    using AnswerDone = std::function<void(const Answer&)>;
 
     void Call(const std::string& method, const std::string& path, const nlohmann::json* body,
               bool withSession, AnswerDone done);

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "platform/storage/FileIo.h"
 
 namespace platform {
 
@@ -44,24 +43,31 @@ std::string FlagOrEnv(const std::vector<std::string>& args, const Env& env, cons
     return env(name).value_or("");
 }
 
+// Turns a member of a settings file into the text its flag would carry; nothing: not a value.
+using SettingsMemberText = std::function<std::optional<std::string>(const nlohmann::json&)>;
+// The members of a settings file, by key, as `asText` read them.
+using SettingsMembers = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// The members of the settings file at `path` (none when there is no file); nothing when the
+// file is not a JSON object.
+std::optional<SettingsMembers> ReadSettingsFile(const std::string& path,
+                                                const SettingsMemberText& asText);
+
 // Applies the settings file at `path` (nothing when there is none) through the options whose
 // key its members name. `asText` turns a member into the text its flag would carry; every
 // problem, a damaged file or a member refused, goes to `warn` as one line.
-template <class Settings, class AsText, class Warn>
+template <class Settings, class Warn>
 void ApplySettingsFile(Settings& settings, const std::vector<SettingOption<Settings>>& options,
-                       const std::string& path, AsText asText, Warn warn) {
-    const std::optional<std::string> text = ReadFileText(path);
-    if (!text) return;
-    const nlohmann::json file = nlohmann::json::parse(*text, nullptr, false);
-    if (!file.is_object()) {
+                       const std::string& path, const SettingsMemberText& asText, Warn warn) {
+    const std::optional<SettingsMembers> members = ReadSettingsFile(path, asText);
+    if (!members) {
         warn("settings file damaged, ignored: " + path);
         return;
     }
-    for (const auto& [key, value] : file.items()) {
+    for (const auto& [key, v] : *members) {
         const SettingOption<Settings>* option = nullptr;
         for (const SettingOption<Settings>& o : options)
             if (o.key && key == o.key) option = &o;
-        const std::optional<std::string> v = asText(value);
         const std::string problem = !option ? "unknown setting"
                                     : !v    ? "not a value"
                                             : option->apply(settings, *v);
