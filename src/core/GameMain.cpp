@@ -6,12 +6,14 @@
 #include "core/PrefKeys.h"
 #include "core/Services.h"
 #include "core/Sfx.h"
+#include "platform/clock/Clock.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
+#include "platform/storage/Preferences.h"
 
 namespace Game {
 

@@ -3,6 +3,7 @@
 
 #include "core/GameMain.h"
 #include "core/Services.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"

@@ -6,8 +6,11 @@
 #include "core/PrefKeys.h"
 #include "core/ScoreBoard.h"
 #include "core/Services.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/clock/Clock.h"
 #include "platform/clock/TimeSpan.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/Preferences.h"
 
 namespace Game {
 

@@ -7,6 +7,7 @@
 #include "core/Services.h"
 #include "dungeon/Ground.h"
 #include "persist/SaveFile.h"
+#include "platform/clock/Clock.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"

@@ -9,6 +9,8 @@
 #include "persist/SaveData.h"
 #include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/FileStore.h"
+#include "platform/storage/Preferences.h"
 
 namespace Game {
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
+#include "platform/gameservice/GameService.h"
 
 namespace Game {
 

@@ -6,6 +6,7 @@
 #include "core/GameMain.h"
 #include "core/Services.h"
 #include "core/Texts.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Object.h"

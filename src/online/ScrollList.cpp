@@ -6,6 +6,8 @@
 #include "core/GameMain.h"
 #include "core/Services.h"
 #include "online/ListItem.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/clock/Clock.h"
 #include "platform/clock/TimeSpan.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"

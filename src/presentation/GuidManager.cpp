@@ -6,6 +6,7 @@
 #include "core/Services.h"
 #include "core/Texts.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/Preferences.h"
 #include "presentation/TypeWriter.h"
 
 namespace Game {

@@ -5,6 +5,7 @@
 #include "core/GameMain.h"
 #include "core/Services.h"
 #include "core/Texts.h"
+#include "platform/clock/Clock.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 

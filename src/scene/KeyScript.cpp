@@ -5,6 +5,7 @@
 
 #include "core/GameMain.h"
 #include "core/Services.h"
+#include "platform/ads/AdService.h"
 #include "platform/engine/Node.h"
 #include "presentation/AnyThingSDK.h"
 

@@ -8,6 +8,7 @@
 #include "online/ListItem.h"
 #include "online/Login.h"
 #include "online/ScrollList.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/RectTransform.h"

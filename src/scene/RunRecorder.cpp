@@ -9,9 +9,12 @@
 #include "dungeon/GenerationVersion.h"
 #include "dungeon/MapControler.h"
 #include "persist/SaveFile.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/storage/FileStore.h"
+#include "platform/storage/Preferences.h"
 #include "scene/SceneBuilder.h"
 #include "scene/StateDigest.h"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/BackendConfig.h"
+
 namespace platform {
 
 struct BackendError {
@@ -19,12 +21,6 @@ struct BackendError {
 struct BackendUser {
     std::string objectId;
     std::string username;
-};
-
-struct BackendConfig {
-    std::string appId;
-    std::string appKey;
-    std::string server;
 };
 
 struct LeaderboardEntry {
