@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/text/Utf8.h"
+
 namespace backend {
 namespace {
 
@@ -53,24 +55,6 @@ std::optional<std::vector<char32_t>> Decode(std::string_view text) {
     return out;
 }
 
-void Encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Characters that draw nothing, spaces that do not break, or characters that steer how others
 // draw; glibc counts them printable, but a name made of them looks like another name or like
 // none.
@@ -112,7 +96,8 @@ std::optional<ApiError> CheckUserName(std::string_view name) {
 std::string NameKey(std::string_view name) {
     std::string key;
     for (char32_t cp : Decode(name).value_or(std::vector<char32_t>{}))
-        Encode(static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), UnicodeLocale())), key);
+        platform::AppendUtf8(
+            key, static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), UnicodeLocale())));
     return key;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/Config.h"
 #include "persist/SaveData.h"
+#include "platform/text/Utf8.h"
 
 // The save record as JSON text: writing, reading and checking what was read.
 
@@ -183,24 +184,6 @@ int HexValue(int c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // How many continuation bytes follow a leading byte of UTF-8, and the range the first of them
@@ -567,7 +550,7 @@ private:
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
         if (code < 0) return false;
-        AppendUtf8(scratch_, static_cast<uint32_t>(code));
+        platform::AppendUtf8(scratch_, static_cast<char32_t>(code));
         return true;
     }
 
