@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "KeysHelp.h"
 #include "core/Config.h"
 #include "core/GameMain.h"
 #include "core/Texts.h"
@@ -84,6 +85,8 @@ DesktopGame::DesktopGame(const AppSettings& settings)
     if (const engine::Node* node = scene_->FindByName("KeyFocus"))
         focus_ = node->GetComponent<Game::KeyFocus>();
     menu_ = std::make_unique<PauseMenu>(*scene_, [this] { running_ = false; });
+    NameBoundKeys(*scene_, settings.keyBindings);
+    NameBoundKeys(menu_->GetScene(), settings.keyBindings);
     if (settings.Scripted()) {
         const int fps = kDefaultFrameRate;
         script_.emplace(settings.keys,

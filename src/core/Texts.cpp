@@ -41,7 +41,11 @@ std::string_view Texts::Get(Txt id) {
 }
 
 std::string Texts::Format(Txt id, std::initializer_list<std::string_view> values) {
-    const std::string_view pattern = Get(id);
+    return Format(Get(id), values);
+}
+
+std::string Texts::Format(std::string_view pattern,
+                          std::initializer_list<std::string_view> values) {
     std::string out;
     size_t i = 0;
     while (i < pattern.size()) {

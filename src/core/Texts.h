@@ -56,6 +56,8 @@ enum class Txt : int {
     // The how-to-play page.
     ControlsHeading,
     Controls,
+    ControlsKeys,  // the same with the player's own keys: {0} walk, {1} throw, {2} back,
+                   // {3} minimap, {4} full screen, {5} frame times, {6} screenshot, {7} press
     HudHeading,
     HudPurse,
     HudDamage,
@@ -135,6 +137,8 @@ public:
     static std::string_view Get(Txt id);
     // The text with "{0}", "{1}", ... replaced by the values in order.
     static std::string Format(Txt id, std::initializer_list<std::string_view> values);
+    static std::string Format(std::string_view pattern,
+                              std::initializer_list<std::string_view> values);
 };
 
 }  // namespace Game

@@ -45,6 +45,12 @@ constexpr TextEntry kScreens[] = {
      "Mouse: click the coin button, then an arrow to throw\n"
      "Esc pause  M map  F11 full screen  F3 fps  R screenshot\n"
      "Menus: arrows choose, Enter or Space confirms"},
+    {Txt::ControlsKeys,
+     "Walk: {0} (hold to go on)\n"
+     "{1} + a direction: throw a coin that way\n"
+     "On screen: arrows walk; coin button, then arrow, throws\n"
+     "{2} pause  {3} map  {4} full screen  {5} fps  {6} screenshot\n"
+     "Menus: walk keys choose, {7} or {1} confirms"},
     {Txt::HudHeading, "Top bar"},
     {Txt::HudPurse, "Purse: coins are your life and your ammo"},
     {Txt::HudDamage, "Damage: what one coin takes off an enemy"},

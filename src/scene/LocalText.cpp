@@ -1,6 +1,7 @@
 #include "scene/LocalText.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/engine/InputField.h"
 #include "platform/engine/Node.h"
@@ -14,6 +15,11 @@ LocalText::Source LocalText::From(Txt text) {
 
 void LocalText::Set(Txt text) {
     source_ = From(text);
+    Refresh();
+}
+
+void LocalText::Set(Source source) {
+    source_ = std::move(source);
     Refresh();
 }
 

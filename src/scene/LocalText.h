@@ -22,6 +22,7 @@ public:
 
     // Says another text from now on.
     void Set(Txt text);
+    void Set(Source source);
     void Refresh();
 
 private:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KeysHelp.h"
 #include "PauseMenu.h"
 #include "core/Texts.h"
 #include "platform/engine/RectTransform.h"
@@ -110,6 +111,19 @@ TEST_P(TextsFit, InTheLabelsThatChangeAsThePlayerGoes) {
     ExpectFitIn("errorText", refusals);
     std::vector<std::string> tips(Texts::Table().help.begin(), Texts::Table().help.end());
     ExpectFitIn("textGuid", tips);
+}
+
+TEST_P(TextsFit, WithThePlayersOwnKeysOnTheHowToPlayPage) {
+    platform::sdl::KeyBindings keys;
+    ASSERT_EQ("", keys.Bind("throw", {"Left Shift"}));
+    ASSERT_EQ("", keys.Bind("press", {"Keypad Enter"}));
+    ASSERT_EQ("", keys.Bind("up", {"Up", "Keypad 8"}));
+    ASSERT_EQ("", keys.Bind("minimap", {"Tab"}));
+    ASSERT_EQ("", keys.Bind("screenshot", {"F12"}));
+    desktop::NameBoundKeys(w.scene, keys);
+    const engine::Text* controls = w.Find("controls")->GetComponent<engine::Text>();
+    ASSERT_NE(std::string::npos, controls->text.find("Keypad Enter"));
+    EXPECT_EQ("", Misfit(*controls)) << controls->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,

@@ -29,6 +29,13 @@ std::optional<engine::KeyCode> KeyBindings::EngineKey(SDL_Keycode key) const {
     return std::nullopt;
 }
 
+bool KeyBindings::Rebound() const {
+    const KeyBindings defaults;
+    for (size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].keys != defaults.actions_[i].keys) return true;
+    return false;
+}
+
 KeyBindings::Action* KeyBindings::Find(const std::string& name) {
     for (Action& a : actions_)
         if (name == a.name) return &a;

@@ -27,6 +27,8 @@ public:
 
     std::optional<engine::KeyCode> EngineKey(SDL_Keycode key) const;
     const std::vector<Action>& Actions() const { return actions_; }
+    // Whether any action has other keys than the ones it comes with.
+    bool Rebound() const;
 
     // Gives the action the keys named (SDL's key names, in any case: "Up", "w", "Left Shift",
     // "Keypad 8"); any other action that had one of them loses it. Returns what is wrong, the
