@@ -2,6 +2,7 @@
 
 #include "core/GameMain.h"
 #include "platform/engine/Canvas.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Toggle.h"
 #include "scene/HowToPlay.h"
 #include "scene/KeyFocus.h"
@@ -13,6 +14,20 @@ namespace {
 
 namespace ui = Game::ui;
 namespace pal = Game::ui::palette;
+
+// The screenshot key takes its picture while the menu is open too: the game's own picture with
+// the menu over it.
+class MenuScreenshot : public engine::Component {
+public:
+    explicit MenuScreenshot(engine::Scene& game) : game_(game) {}
+    void Update() override {
+        if (GetScene().GetInput().GetKeyDown(engine::KeyCode::R))
+            game_.RequestScreenCapture(Game::GameMain::kScreenshotFile);
+    }
+
+private:
+    engine::Scene& game_;
+};
 
 }  // namespace
 
@@ -46,6 +61,7 @@ void PauseMenu::Build() {
     quitLabel_ = quit.GetNode().Find("label")->GetComponent<Game::LocalText>();
     howTo_ = &Game::BuildHowToPlay(canvas);
     focus_ = &Game::AddKeyFocus(canvas);
+    menu_.CreateNode("Screenshot").AddComponent<MenuScreenshot>(game_);
     menu_.Tick(0);  // the menu's parts start before it first shows
 }
 

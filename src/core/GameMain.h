@@ -32,6 +32,9 @@ class Sfx;
 // on-screen step requests; the settlement and the score hand-offs.
 class GameMain : public engine::Component {
 public:
+    // The picture the screenshot key takes, in the data folder.
+    static constexpr const char* kScreenshotFile = "adfdf.png";
+
     float dtTime = 0.15f;
     float dtTimeFirst = 0.5f;
     bool FirstDown = true;

@@ -62,7 +62,7 @@ void GameMain::KeyboardStep() {
         return;
     }
     if (input.GetKeyDown(KeyCode::R)) {
-        GetScene().RequestScreenCapture("adfdf.png");
+        GetScene().RequestScreenCapture(kScreenshotFile);
         return;
     }
     FirstDown = true;

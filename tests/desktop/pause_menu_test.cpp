@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PauseMenu.h"
 #include "core/GameMain.h"
@@ -104,6 +105,16 @@ TEST_F(PauseMenuOverTheGame, TheKeysWalkAndPressItsControls) {
     for (int n = 0; n < 10 && focused() != "ResumeButton"; ++n) press(engine::KeyCode::UpArrow);
     press(engine::KeyCode::Return);
     EXPECT_FALSE(menu.IsOpen());
+}
+
+// The screenshot key takes the game's picture, with the menu over it, while the menu is open.
+TEST_F(PauseMenuOverTheGame, TheScreenshotKeyTakesItsPicture) {
+    w.StartRun();
+    menu.Open();
+    menu.GetScene().GetInput().KeyDown(engine::KeyCode::R);
+    menu.GetScene().Tick(1.0f / 120);
+    EXPECT_EQ(w.scene.TakeScreenCaptureRequests(),
+              std::vector<std::string>{Game::GameMain::kScreenshotFile});
 }
 
 // During a run the button saves it and returns to the start screen, whose next start offers
