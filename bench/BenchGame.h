@@ -50,13 +50,16 @@ inline void GoToFloor(Game::HeadlessGame& game, int floor) {
 }
 
 // A headless game started as a player starts it, then taken down to `floor`. Ready to play.
+// With `prefsOnDisk` the preferences live in the data folder's file, as the desktop game's do.
 inline std::unique_ptr<Game::HeadlessGame> PlayableGame(
-    uint64_t seed, int floor = 1, const std::filesystem::path& folder = DiskFolder()) {
+    uint64_t seed, int floor = 1, const std::filesystem::path& folder = DiskFolder(),
+    bool prefsOnDisk = false) {
     engine::Log::SetStderr(false);  // generation logs every cell clipped at the border
     std::filesystem::create_directories(folder);
     Game::HeadlessGame::Options o;
     o.seed = seed;
     o.dataFolder = folder.string();
+    o.persistentPrefs = prefsOnDisk;
     auto game = std::make_unique<Game::HeadlessGame>(o);
     game->GetScene().Tick(kDt);
     game->PressStart(kDt);
