@@ -77,6 +77,20 @@ void BM_GenSaveData(benchmark::State& state) {
 }
 BENCHMARK(BM_GenSaveData)->ArgName("in_memory")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Saving the run again as it is (saved, then saved and quit): the pair on the disk is read back
+// and found to be this save already.
+void BM_SaveSameRunAgain(benchmark::State& state) {
+    auto game = bench::PlayableGame(7, 8, Folder(state), /*prefsOnDisk=*/true);
+    game->Refs().game->SaveGame();
+    CpuShare cpu;
+    cpu.Start();
+    for (auto _ : state) game->Refs().game->SaveGame();
+    cpu.Stop();
+    if (!KeptSave(*game)) state.SkipWithError("the save was not kept");
+    cpu.Report(state);
+}
+BENCHMARK(BM_SaveSameRunAgain)->ArgName("in_memory")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Restoring it: reading and checking the file, consuming it (the file deleted, its digest
 // cleared), clearing the floor and rebuilding every tile and object cell by cell.
 void BM_LoadSave(benchmark::State& state) {

@@ -19,13 +19,17 @@ SaveFile::SaveFile(platform::Preferences& prefs, platform::FileStore& files, std
 
 void SaveFile::Write(const SaveData& data) {
     const std::string json = data.ToJson();
-    if (!files_.Write(PendingPath(), json)) {
+    const std::string digest = Digest(json);
+    const bool hadDigest = prefs_.HasKey(PrefKeys::saveKey);
+    const std::string oldDigest = prefs_.GetString(PrefKeys::saveKey);
+    if (!digest.empty() && oldDigest == digest && IsOnDisk(json)) return;
+    // The waiting text needs no temporary file of its own: until its digest is kept, a torn one
+    // matches nothing and the next start-up drops it.
+    if (!files_.WriteInPlace(PendingPath(), json)) {
         engine::Log::Write(kNotSaved);
         return;
     }
-    const bool hadDigest = prefs_.HasKey(PrefKeys::saveKey);
-    const std::string oldDigest = prefs_.GetString(PrefKeys::saveKey);
-    prefs_.SetString(PrefKeys::saveKey, Digest(json));
+    prefs_.SetString(PrefKeys::saveKey, digest);
     if (prefs_.LastChangeKept() && files_.Rename(PendingPath(), SaveFilePath())) return;
     if (hadDigest)
         prefs_.SetString(PrefKeys::saveKey, oldDigest);
@@ -35,6 +39,12 @@ void SaveFile::Write(const SaveData& data) {
     // the disk may vouch for; the next start-up sorts it out.
     if (prefs_.LastChangeKept()) files_.Delete(PendingPath());
     engine::Log::Write(kNotSaved);
+}
+
+bool SaveFile::IsOnDisk(const std::string& json) const {
+    // The preferences on the disk hold what they hold here once their last change was kept.
+    return prefs_.LastChangeKept() && files_.Exists(SaveFilePath()) &&
+           files_.Read(SaveFilePath()) == json;
 }
 
 void SaveFile::FinishInterruptedWrite() {

@@ -21,7 +21,8 @@ public:
     // the old pair or the new: the text goes to a waiting file first, then its digest to the
     // preferences, and only then does the text take the old one's place. When the text or the
     // digest cannot be written (a full disk), the old digest is put back and the previous
-    // save stays as it was.
+    // save stays as it was. The run saved again unchanged (saved, then saved and quit) finds
+    // its pair on the disk already and writes nothing.
     void Write(const SaveData& data);
     // At start-up: a waiting text that its stored digest vouches for was cut short before its
     // move and is moved into place; any other is dropped, with what other writes left behind.
@@ -42,6 +43,9 @@ public:
     std::string Digest(std::string_view json) const;
 
 private:
+    // Whether the pair on the disk is this text and its digest (the digest already checked).
+    bool IsOnDisk(const std::string& json) const;
+
     platform::Preferences& prefs_;
     platform::FileStore& files_;
     std::string dataFolder_;

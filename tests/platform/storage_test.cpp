@@ -164,6 +164,25 @@ TEST_F(JsonPreferencesTest, UnreadablePathIsLoggedNotThrown) {
     EXPECT_EQ(log.Count("cannot write file: " + Path("prefs.json")), 1);
 }
 
+// A value set again as it is is not written again, unless its first write was refused.
+TEST_F(JsonPreferencesTest, AValueSetAgainIsWrittenOnlyWhenTheFileMissedIt) {
+    fs::create_directory(Path("prefs.json"));  // the first write is refused
+    JsonFilePreferences prefs(Path("prefs.json"));
+    prefs.SetString("saveKey", "90-01");
+    EXPECT_FALSE(prefs.LastChangeKept());
+    fs::remove(Path("prefs.json"));
+    prefs.SetString("saveKey", "90-01");
+    EXPECT_TRUE(prefs.LastChangeKept());
+    EXPECT_EQ(JsonFilePreferences(Path("prefs.json")).GetString("saveKey"), "90-01");
+
+    Plant("prefs.json", "{}");  // stands for a file that is no longer rewritten
+    prefs.SetString("saveKey", "90-01");
+    prefs.DeleteKey("never set");
+    EXPECT_EQ(Slurp("prefs.json"), "{}");
+    prefs.SetInt("saveKey", 9001);  // a number is another value than the text of its digits
+    EXPECT_EQ(JsonFilePreferences(Path("prefs.json")).GetInt("saveKey"), 9001);
+}
+
 TEST_F(JsonPreferencesTest, TextThatIsNotUtf8StillGetsWritten) {
     JsonFilePreferences prefs(Path("prefs.json"));
     prefs.SetString("bad",
@@ -198,21 +217,25 @@ TEST_F(AtomicWriteTest, MissingFolderFailsWithOneLogLine) {
 using DiskFileStoreTest = StorageTest;
 
 TEST_F(DiskFileStoreTest, WholeFileRoundTrip) {
-    DiskFileStore files;
-    const std::string path = Path("savedata.json");
-    EXPECT_FALSE(files.Exists(path));
+    using Write = bool (DiskFileStore::*)(const std::string&, const std::string&);
+    for (const Write write : {&DiskFileStore::Write, &DiskFileStore::WriteInPlace}) {
+        DiskFileStore files;
+        const std::string path = Path("savedata.json");
+        EXPECT_FALSE(files.Exists(path));
 
-    const std::string text = std::string("{\"version\":10001}\n\0tail", 23);
-    ASSERT_TRUE(files.Write(path, text));
-    EXPECT_TRUE(files.Exists(path));
-    EXPECT_EQ(files.Read(path), text);
+        const std::string text = std::string("{\"version\":10001}\n\0tail", 23);
+        ASSERT_TRUE((files.*write)(path, text));
+        EXPECT_TRUE(files.Exists(path));
+        EXPECT_EQ(files.Read(path), text);
 
-    ASSERT_TRUE(files.Write(path, "{}"));
-    EXPECT_EQ(files.Read(path), "{}");
+        ASSERT_TRUE((files.*write)(path, "{}"));  // a shorter text leaves nothing of the longer
+        EXPECT_EQ(files.Read(path), "{}");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"savedata.json"});
 
-    EXPECT_TRUE(files.Delete(path));
-    EXPECT_FALSE(files.Exists(path));
-    EXPECT_TRUE(files.Delete(path));  // already gone is what was asked for
+        EXPECT_TRUE(files.Delete(path));
+        EXPECT_FALSE(files.Exists(path));
+        EXPECT_TRUE(files.Delete(path));  // already gone is what was asked for
+    }
 }
 
 TEST_F(DiskFileStoreTest, FailuresAreLoggedAndReturned) {
@@ -227,7 +250,10 @@ TEST_F(DiskFileStoreTest, FailuresAreLoggedAndReturned) {
     EXPECT_FALSE(files.Delete(Path("folder")));
     EXPECT_EQ(log.Count("cannot delete file: " + Path("folder")), 1);
     EXPECT_FALSE(files.Write(Path("folder"), "x"));
-    EXPECT_EQ(log.Count("cannot write file: " + Path("folder")), 1);
+    EXPECT_FALSE(files.WriteInPlace(Path("folder"), "x"));
+    EXPECT_EQ(log.Count("cannot write file: " + Path("folder")), 2);
+    EXPECT_FALSE(files.WriteInPlace(Path("nowhere/savedata.json"), "x"));
+    EXPECT_EQ(log.Count("cannot write file: " + Path("nowhere/savedata.json")), 1);
 }
 
 using DataFolderTest = StorageTest;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,11 +100,12 @@ TEST_F(SavePairTest, AKillAtAnyMomentLeavesAMatchingPair) {
         const std::string* found;
     };
     const Case cases[] = {
-        {"while the text is written", nullptr, false, "savedata.json.new.tmp-a1B2c3", &oldText},
+        {"while the text is written", "torn", false, nullptr, &oldText},
         {"before the digest", "new", false, nullptr, &oldText},
         {"while the digest is written", "new", false, "prefs.json.tmp-Zz9yX8", &oldText},
         {"before the text is moved", "new", true, nullptr, &newText},
-        {"a waiting text that is torn", "torn", false, nullptr, &oldText},
+        {"while an earlier game wrote through a temporary file", nullptr, false,
+         "savedata.json.new.tmp-a1B2c3", &oldText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moment);
@@ -124,6 +126,42 @@ TEST_F(SavePairTest, AKillAtAnyMomentLeavesAMatchingPair) {
         if (c.leftover) {
             EXPECT_FALSE(fs::exists(Path(c.leftover)));
         }
+    }
+}
+
+// Saving the run again unchanged (saved, then saved and quit) leaves the pair on the disk as it
+// is, unless the disk no longer holds it; the next start finds the run either way.
+TEST_F(SavePairTest, TheSameRunSavedAgainIsWrittenOnlyWhenTheDiskLostIt) {
+    const std::string text = Record(5).ToJson();
+    struct Case {
+        const char* since;  // what became of the first save before the second
+        const char* plant;  // the text put in its place; null: the file removed
+        bool untouched;     // the second save leaves both files as they were
+    };
+    const Case cases[] = {
+        {"nothing", "", true},
+        {"the text torn", "{\"version\":10001,", false},
+        {"the text removed", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.since);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        platform::JsonFilePreferences prefs(Path("prefs.json"));
+        Saves(prefs).Write(Record(5));
+        if (!c.plant)
+            fs::remove(Path("savedata.json"));
+        else if (*c.plant)
+            Plant("savedata.json", c.plant);
+        const auto inode = [this](const char* name) {
+            struct stat st {};
+            return ::stat(Path(name).c_str(), &st) == 0 ? st.st_ino : 0;
+        };
+        const ino_t textBefore = inode("savedata.json"), prefsBefore = inode("prefs.json");
+        Saves(prefs).Write(Record(5));
+        EXPECT_EQ(inode("savedata.json") == textBefore && inode("prefs.json") == prefsBefore,
+                  c.untouched);
+        EXPECT_EQ(AfterRestart(), text);
     }
 }
 

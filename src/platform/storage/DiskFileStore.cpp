@@ -22,6 +22,10 @@ bool DiskFileStore::Write(const std::string& path, const std::string& text) {
     return WriteFileAtomically(path, text);
 }
 
+bool DiskFileStore::WriteInPlace(const std::string& path, const std::string& text) {
+    return WriteFileInPlace(path, text);
+}
+
 bool DiskFileStore::Delete(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);

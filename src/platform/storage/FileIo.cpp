@@ -71,6 +71,19 @@ std::optional<std::string> ReadFileText(const std::string& path) {
 constexpr std::string_view kTempMark = ".tmp-";
 constexpr size_t kTempUnique = 6;
 
+bool WriteFileInPlace(const std::string& path, std::string_view text) {
+    // Owner-only, as the temporary files of the atomic writes are.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return LogWriteFailure(path, "create", errno);
+    if (const char* failed = FillAndClose(fd, text)) {
+        int error = errno;
+        ::unlink(path.c_str());
+        return LogWriteFailure(path, failed, error);
+    }
+    SyncFolder(std::filesystem::path(path).parent_path());
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view text) {
     // A unique temporary name, so two writers never share one half-written file.
     std::string temp = path + std::string(kTempMark) + std::string(kTempUnique, 'X');

@@ -15,6 +15,12 @@ std::optional<std::string> ReadFileText(const std::string& path);
 // folder, is flushed to the disk, and is then renamed over the old file. Failures are logged.
 bool WriteFileAtomically(const std::string& path, std::string_view text);
 
+// Writes the text straight into the file, created or emptied first, and flushes it and the
+// folder's entry for it to the disk. A crash can leave part of the text behind, so this is only
+// for a file whose reader checks it whole (against a digest) before trusting it; a write that
+// fails removes what it wrote. Failures are logged.
+bool WriteFileInPlace(const std::string& path, std::string_view text);
+
 // Moves `from` over `to` in one step and makes the move last through a power cut. Failures
 // are logged.
 bool RenameFile(const std::string& from, const std::string& to);

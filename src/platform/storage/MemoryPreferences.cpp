@@ -24,7 +24,13 @@ int MemoryPreferences::GetInt(const std::string& key, int def) const {
     return it->get<int>();
 }
 
+bool MemoryPreferences::Holds(const std::string& key, const nlohmann::json& value) const {
+    auto it = values_->find(key);
+    return it != values_->end() && *it == value && LastChangeKept();
+}
+
 void MemoryPreferences::SetInt(const std::string& key, int value) {
+    if (Holds(key, value)) return;
     (*values_)[key] = value;
     Changed();
 }
@@ -36,12 +42,13 @@ std::string MemoryPreferences::GetString(const std::string& key, std::string def
 }
 
 void MemoryPreferences::SetString(const std::string& key, const std::string& text) {
+    if (Holds(key, text)) return;
     (*values_)[key] = text;
     Changed();
 }
 
 void MemoryPreferences::DeleteKey(const std::string& key) {
-    values_->erase(key);
+    if (values_->erase(key) == 0 && LastChangeKept()) return;
     Changed();
 }
 

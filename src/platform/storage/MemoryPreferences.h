@@ -26,7 +26,8 @@ public:
     bool LastChangeKept() const override { return true; }
 
 protected:
-    // Called after every change, once the new value is in place.
+    // Called after every change, once the new value is in place. Setting a key to what it holds,
+    // or deleting one it does not have, is no change, unless the last change was not kept.
     virtual void Changed() {}
     // Keys in sorted order, so a written file reads the same every time; finding one takes a
     // look at a few of them, not at all.
@@ -34,6 +35,9 @@ protected:
     void ReplaceValues(nlohmann::json values);
 
 private:
+    // Whether `key` holds `value` already, and lasting storage does too.
+    bool Holds(const std::string& key, const nlohmann::json& value) const;
+
     std::unique_ptr<nlohmann::json> values_;  // always an object
 };
 
