@@ -33,7 +33,7 @@ Ground::Light Ground::LightAt(int i, int j, int hi, int hj, int radius) {
 }
 
 void Ground::Awake() {
-    if (engine::Node* visual = Visual()) renderer_ = visual->GetComponent<engine::SpriteRenderer>();
+    renderer_ = GetNode().GetComponent<engine::SpriteRenderer>();
     if (MapControler* map = MapControler::GetMapControler()) {
         light_ = &map->groundLight;
         light_->Add(*this);

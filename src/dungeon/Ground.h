@@ -12,7 +12,8 @@ namespace Game {
 class GroundLight;
 
 // The floor tile of one cell: it shows how much the hero knows of the cell (lit, glimpsed at
-// the rim of the light, remembered, or dark) and never forgets what it has seen.
+// the rim of the light, remembered, or dark) and never forgets what it has seen. Its picture is
+// the sprite on its own node: a tile has no visual child to hide or animate.
 class Ground : public DungeonObjBase {
 public:
     // The looks a tile can show, the same for every tile: lit (in two shades, by the cell's

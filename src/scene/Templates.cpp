@@ -26,8 +26,10 @@ engine::Template GroundTemplate() {
     return [](engine::Node& root) {
         root.SetName("Ground");
         root.AddComponent<Ground>();
-        // A new tile shows as dark until its first look is decided.
-        AddVisual(root, "tileDark");
+        // A floor has hundreds of tiles and a tile never moves, hides or plays an animation:
+        // it carries its picture on its own node. A new tile shows as dark until its first
+        // look is decided.
+        root.AddComponent<engine::SpriteRenderer>().sprite = "tileDark";
     };
 }
 

@@ -5,7 +5,8 @@
 namespace Game {
 
 // The templates of everything the game creates during play. Each puts its behaviour on the
-// root node and all its visible parts under a first child named "visual".
+// root node and all its visible parts under a first child named "visual", but for the ground
+// tile, whose picture is on its root node.
 engine::Template GroundTemplate();
 engine::Template CoinTemplate();
 engine::Template EnemyTemplate();

@@ -58,7 +58,7 @@ TEST(GroundLight, EveryTileShowsTheSpriteOfItsLook) {
     w.LoadFloor({"H.#..."}, 10, 10);
     for (int i : {10, 11, 13, 14, 15}) {
         const Game::Ground* tile = w.TileAt(i, 10);
-        const auto* sprite = tile->Visual()->GetComponent<engine::SpriteRenderer>();
+        const auto* sprite = tile->GetNode().GetComponent<engine::SpriteRenderer>();
         EXPECT_EQ(sprite->sprite, tile->splist[static_cast<size_t>(tile->Look())]) << i;
     }
     EXPECT_EQ(w.TileAt(10, 10)->splist[0], "tileLitA");
