@@ -77,14 +77,15 @@ const std::vector<Rect>& SpeechBubble::NumberBoxes(const MapControler& map, cons
     const int jTo =
         std::min(map.MAX_J - 1, Util::center_y - static_cast<int>(std::floor(region.y - kReach)));
     for (int i = iFrom; i <= iTo; ++i) {
+        const int32_t* column = map.MAP.data() + static_cast<size_t>(i) * map.MAX_J;
         for (int j = jFrom; j <= jTo; ++j) {
             // Enemies (while alive), shops and coins show a number; the cell says which stand
             // there.
-            const Config::RoomType type = map.GetRoomType(i, j);
+            const auto type = static_cast<Config::RoomType>(column[j]);
             if (type != Config::RoomType::Enemy && type != Config::RoomType::Shop &&
                 type != Config::RoomType::Coin)
                 continue;
-            const DungeonObjBase* obj = map.GetObjectFromMap(i, j);
+            const DungeonObjBase* obj = map.objMap.Get(MapControler::Key(i, j));
             if (!obj || !obj->ShowsNumber()) continue;
             const engine::Vec3 at = obj->GetNode().WorldPosition();
             boxes.push_back({at.x - half, at.y - half, 2 * half, 2 * half});
@@ -93,12 +94,18 @@ const std::vector<Rect>& SpeechBubble::NumberBoxes(const MapControler& map, cons
     return boxes;
 }
 
-Vec2 SpeechBubble::SizeFor(const std::string& words) const {
+// Measured once for each text: the bubble asks every frame, the words change a few times a
+// minute.
+Vec2 SpeechBubble::SizeFor(const std::string& words) {
+    if (measured_ && words == measuredWords_) return size_;
+    measured_ = true;
+    measuredWords_ = words;
     const float width = TextWidth(words);
     const int lines = std::max(1, static_cast<int>(std::ceil(width / kMaxTextWidth)));
     const float textWidth = std::min(width, kMaxTextWidth);
-    return {std::max(kMinWidth, textWidth + 2 * kPadX),
-            static_cast<float>(lines) * kFontSize * 1.35f + 2 * kPadY};
+    size_ = {std::max(kMinWidth, textWidth + 2 * kPadX),
+             static_cast<float>(lines) * kFontSize * 1.35f + 2 * kPadY};
+    return size_;
 }
 
 Vec2 SpeechBubble::CentreAt(Spot spot, Vec2 heroCanvas, Vec2 size, float cell) const {
@@ -126,38 +133,41 @@ Vec2 SpeechBubble::CentreAt(Spot spot, Vec2 heroCanvas, Vec2 size, float cell) c
 }
 
 void SpeechBubble::LateUpdate() {
-    auto* rect = GetNode().GetComponent<engine::RectTransform>();
-    auto* backing = GetNode().GetComponent<engine::Image>();
+    if (!rect_) {
+        rect_ = GetNode().GetComponent<engine::RectTransform>();
+        backing_ = GetNode().GetComponent<engine::Image>();
+    }
     const engine::Camera* cam = camera.Get();
     const engine::Node* heroNode = hero.Get();
-    if (!rect || !cam || !heroNode || !canvas || !writer || !writer->myText) return;
+    if (!rect_ || !cam || !heroNode || !canvas || !writer || !writer->myText) return;
     const bool speaking = !writer->myText->text.empty();
-    if (backing) backing->enabled = speaking;
+    if (backing_) backing_->enabled = speaking;
     if (!speaking) return;
 
     const ScreenMap screen(GetScene(), *cam, *canvas);
     const engine::Vec3 h = heroNode->WorldPosition();
     const Vec2 heroCanvas = screen.ToCanvas({h.x, h.y});
     const Vec2 size = SizeFor(writer->words.empty() ? writer->myText->text : writer->words);
-    const Spot order[] = {Spot::Above,    Spot::Below,   Spot::HighAbove,
-                          Spot::LowBelow, Spot::TopBand, Spot::BottomBand};
-    Rect places[std::size(order)];
-    Rect region;
-    for (size_t k = 0; k < std::size(order); ++k) {
-        places[k] = screen.ToWorld(
-            Around(CentreAt(order[k], heroCanvas, size, screen.UnitsPerCell()), size));
-        region = k == 0 ? places[k] : Union(region, places[k]);
-    }
+    const float cell = screen.UnitsPerCell();
+    auto placeAt = [&](Spot s) {
+        return screen.ToWorld(Around(CentreAt(s, heroCanvas, size, cell), size));
+    };
     const MapControler* map = MapControler::GetMapControler();
-    auto place = [&](Spot s) -> const Rect& { return places[static_cast<size_t>(s)]; };
     // The bubble stays where it is while that hides nothing, so it does not hop about; only
     // the numbers near where it stands are looked at until it hides one.
-    if (map && Covered(place(spot_), NumberBoxes(*map, place(spot_))) > 0) {
+    if (const Rect here = placeAt(spot_); map && Covered(here, NumberBoxes(*map, here)) > 0) {
+        const Spot order[] = {Spot::Above,    Spot::Below,   Spot::HighAbove,
+                              Spot::LowBelow, Spot::TopBand, Spot::BottomBand};
+        Rect places[std::size(order)];
+        Rect region;
+        for (size_t k = 0; k < std::size(order); ++k) {
+            places[k] = placeAt(order[k]);
+            region = k == 0 ? places[k] : Union(region, places[k]);
+        }
         const std::vector<Rect>& numbers = NumberBoxes(*map, region);
-        auto coverAt = [&](Spot s) { return Covered(place(s), numbers); };
         int best = -1;
         for (Spot s : order) {
-            const int c = coverAt(s);
+            const int c = Covered(places[static_cast<size_t>(s)], numbers);
             if (best < 0 || c < best) {
                 best = c;
                 spot_ = s;
@@ -165,8 +175,7 @@ void SpeechBubble::LateUpdate() {
             if (c == 0) break;
         }
     }
-    const Vec2 centre = CentreAt(spot_, heroCanvas, size, screen.UnitsPerCell());
-    rect->Place({0, 0}, centre, size);
+    rect_->Place({0, 0}, CentreAt(spot_, heroCanvas, size, cell), size);
 }
 
 Rect SpeechBubble::WorldBox() const {

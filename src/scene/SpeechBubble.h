@@ -43,11 +43,17 @@ private:
     // that stand in or near `region` (an object sliding between cells is never a cell off).
     const std::vector<engine::Rect>& NumberBoxes(const MapControler& map,
                                                  const engine::Rect& region);
-    engine::Vec2 SizeFor(const std::string& words) const;
+    engine::Vec2 SizeFor(const std::string& words);
     engine::Vec2 CentreAt(Spot spot, engine::Vec2 heroCanvas, engine::Vec2 size, float cell) const;
 
     Spot spot_ = Spot::Above;
-    std::vector<engine::Rect> numbers_;  // the latest NumberBoxes, kept for their room
+    std::vector<engine::Rect> numbers_;      // the latest NumberBoxes, kept for their room
+    engine::RectTransform* rect_ = nullptr;  // of the bubble's own node, found once
+    engine::Image* backing_ = nullptr;
+    // The size of the backing for the words it was last measured for.
+    bool measured_ = false;
+    std::string measuredWords_;
+    engine::Vec2 size_{};
 };
 
 }  // namespace Game

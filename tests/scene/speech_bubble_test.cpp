@@ -9,6 +9,7 @@
 #include "actors/Shop.h"
 #include "core/Util.h"
 #include "platform/engine/Scene.h"
+#include "presentation/TypeWriter.h"
 #include "scene/SpeechBubble.h"
 #include "support/TestWorld.h"
 
@@ -129,4 +130,26 @@ TEST(SpeechBubble, StandsAboveTheHeroOnAnOpenFloor) {
     const engine::Vec3 h = w.Hero().GetNode().WorldPosition();
     EXPECT_GT(box.y, h.y + 0.5f);
     EXPECT_LT(box.y, h.y + 1.0f);
+}
+
+// The backing fits the line being said: wider for a longer line, and back again for a short
+// one.
+TEST(SpeechBubble, FitsEachNewLine) {
+    TestWorld w;
+    w.StartRun();
+    w.Click("CloseGuidButton");
+    w.LoadFloor({".......", ".......", "...H...", ".......", "......."}, 29, 30);
+    auto& writer = *w.Find("textTalk")->GetComponent<Game::TypeWriter>();
+    const auto& bubble = *w.Find("talkBubble")->GetComponent<Game::SpeechBubble>();
+    auto widthSaying = [&](const std::string& words) {
+        writer.OnFinish();
+        writer.ShowText(words);
+        w.Seconds(0.5);
+        return bubble.WorldBox().width;
+    };
+    const float shortLine = widthSaying("Coins, coins.");
+    const float longLine = widthSaying("Who left all these coins lying about down here?");
+    EXPECT_GT(longLine, shortLine);
+    EXPECT_EQ(widthSaying("Coins, coins."), shortLine);
+    EXPECT_LT(widthSaying("Hm."), shortLine);
 }
