@@ -105,6 +105,7 @@ void Ground::Show(int index) {
     if (index == look_) return;
     look_ = index;
     if (renderer_) renderer_->sprite = splist[static_cast<size_t>(index)];
+    if (light_) light_->Unsettle(*this);
     ReportChange();
 }
 

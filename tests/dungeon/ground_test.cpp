@@ -137,5 +137,23 @@ TEST_F(GroundOverTime, ABlockedStepStillRelightsTheTiles) {
     EXPECT_EQ(w.TileAt(1, 10)->Look(), 2);
 }
 
+// The light may leave at once what the last relight lit (the hero put elsewhere): those tiles
+// are relit all the same, and remembered.
+TEST_F(GroundOverTime, ARelightReachesTheTilesTheLastOneLitWhereverTheLightHasGone) {
+    auto relight = [this] {
+        Game::NotificationCenter::Get().PostDispatchEvent(
+            Game::ENotificationMsgType::EUpdateGround);
+        w.Seconds(0.25);
+    };
+    relight();
+    EXPECT_EQ(Row(), " ##gababag## ");
+    w.Hero().cur_x = 11;
+    relight();
+    EXPECT_EQ(Row(), " ##grrrrrbab ");
+    w.Hero().cur_x = 1;
+    relight();
+    EXPECT_EQ(Row(), " babrrrrrrrr ");
+}
+
 }  // namespace
 }  // namespace dungeon_test
