@@ -221,7 +221,8 @@ void DesktopGame::Draw(Clock::time_point now) {
     const std::vector<std::string> captures = scene_->TakeScreenCaptureRequests();
     const bool last = script_ && script_->Finished(frames_);
     // Captures need the frame drawn, even when it is the one on screen.
-    const bool drawn = renderer_.FinishFrame(redraw_ || last || !captures.empty());
+    const bool kept = window_.BeginPicture();
+    const bool drawn = renderer_.FinishFrame(redraw_ || last || !captures.empty(), kept);
     redraw_ = false;
     still_ = !drawn;
     for (const std::string& name : captures)
@@ -232,7 +233,7 @@ void DesktopGame::Draw(Clock::time_point now) {
             exitStatus_ = 1;
         running_ = false;
     }
-    if (drawn) SDL_RenderPresent(window_.Renderer());
+    if (drawn) window_.Show(renderer_.Changed());
 }
 
 void DesktopGame::HandleEvents() {

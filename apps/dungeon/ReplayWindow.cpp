@@ -76,12 +76,13 @@ int ReplayWindow::Run() {
         const SDL_Point px = window_.PixelSize();
         renderer_.BeginFrame();
         renderer_.Draw(game_->GetScene(), px.x, px.y);
-        const bool drawn = renderer_.FinishFrame(last);
+        const bool kept = window_.BeginPicture();
+        const bool drawn = renderer_.FinishFrame(last, kept);
         if (last) {
             if (!platform::sdl::SaveScreenshot(window_.Renderer(), screenshot_)) status_ = 2;
             running_ = false;
         }
-        if (drawn) SDL_RenderPresent(window_.Renderer());
+        if (drawn) window_.Show(renderer_.Changed());
         limiter_.Wait();
     }
     if (status_ != 0) return status_;

@@ -134,6 +134,33 @@ TEST_F(WorldDrawing, AFrameLikeTheOneOnScreenIsNotDrawnAgain) {
     EXPECT_TRUE(frame(true));
 }
 
+TEST_F(WorldDrawing, OverAPictureItKeepsAFrameIsDrawnOnlyWhereItChanged) {
+    auto& still = Sprite("zzStill", {-1, 0, 0}, kRed);
+    auto& moving = Sprite("zzMoving", {1, 1, 0}, kBlue);
+    const auto frame = [&] {
+        renderer.BeginFrame();
+        renderer.Draw(scene, 64, 64);
+        return renderer.FinishFrame(false, true);
+    };
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(renderer.Changed().empty());  // the first picture is drawn whole
+    EXPECT_FALSE(frame());
+    moving.GetNode().SetLocalPosition({1, -1, 0});
+    // Paint over the still sprite: a frame drawn whole would paint it again.
+    screen.Clear(0, 255, 0);
+    ASSERT_TRUE(frame());
+    ASSERT_EQ(1u, renderer.Changed().size());
+    const SDL_Rect& area = renderer.Changed()[0];
+    const SDL_Point left{48, 16}, reached{48, 48}, stillOne{16, 32};
+    EXPECT_TRUE(SDL_PointInRect(&left, &area));
+    EXPECT_TRUE(SDL_PointInRect(&reached, &area));
+    EXPECT_FALSE(SDL_PointInRect(&stillOne, &area));
+    EXPECT_TRUE(OnlyBlue(CellCorner(1, -1)));
+    EXPECT_TRUE(Background(CellCorner(1, 1)));
+    EXPECT_EQ(255, CellCorner(-1, 0).g);
+    (void)still;
+}
+
 TEST_F(WorldDrawing, FlipXMirrorsTheSprite) {
     if (!HasFont()) GTEST_SKIP() << "no font: the stand-in has no letter to mirror";
     auto& sr = Sprite("Qmark", {0, 0, 0}, Color::White());

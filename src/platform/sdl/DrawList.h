@@ -8,7 +8,9 @@ namespace platform::sdl {
 
 // A frame's drawing, recorded before it is carried out. A frame that draws exactly what the
 // one on screen drew needs no drawing and no presenting, which is most frames of a floor where
-// nothing moves: the loop keeps its pace while the processor rests.
+// nothing moves: the loop keeps its pace while the processor rests. A frame that differs from
+// the one on screen in a few places (the hero's bob, a letter more in a speech bubble) can be
+// drawn over it in those places only: every command knows the pixels it may touch.
 class DrawList {
 public:
     void Clear(SDL_Color color);
@@ -21,12 +23,21 @@ public:
     // Clips what follows to the rectangle; null lifts the clip.
     void Clip(const SDL_Rect* rect);
 
-    void Execute(SDL_Renderer* renderer) const;
+    // Carries the frame out. With an `area`, only the pixels inside it are drawn (a clear
+    // paints the area alone) and the rest of the picture is left as it is.
+    void Execute(SDL_Renderer* renderer, const SDL_Rect* area = nullptr) const;
     void Reset();
     bool SameAs(const DrawList& other) const;
+    // Rectangles of a `width` × `height` window outside of which this frame leaves the same
+    // pixels as `shown` does: none when the two draw the same. Drawing this frame inside each
+    // of them over `shown`'s picture gives this frame's picture.
+    std::vector<SDL_Rect> ChangedAreas(const DrawList& shown, int width, int height) const;
+    // Whether the frame paints the whole window before anything else, so that a part of it can
+    // be drawn over an older picture.
+    bool StartsWithClear() const;
 
 private:
-    enum class Kind { Clear, Copy, Fill, Geometry, Clip, NoClip };
+    enum class Kind { Clear, Copy, Fill, Geometry };
     struct Command {
         Kind kind;
         SDL_Texture* texture = nullptr;
@@ -35,13 +46,20 @@ private:
         SDL_FRect dest{};
         SDL_Color color{};
         bool flip = false;
-        size_t first = 0, vertexCount = 0, indexCount = 0;  // into the mesh buffers
+        SDL_Rect clip{};
+        bool clipped = false;
+        SDL_Rect reach{};  // the pixels it may touch, clip included; a clear's is everything
+        size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
     };
-    static bool Same(const Command& a, const Command& b);
+    Command& Add(Kind kind);
+    void Reach(Command& c, SDL_FRect bounds) const;
+    bool Same(const DrawList& otherList, const Command& a, const Command& b) const;
 
     std::vector<Command> commands_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    SDL_Rect clip_{};
+    bool clipped_ = false;
 };
 
 }  // namespace platform::sdl

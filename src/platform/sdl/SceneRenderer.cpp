@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneRenderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/engine/Scene.h"
@@ -50,9 +51,26 @@ void SceneRenderer::DrawOverlay(const std::vector<std::string>& lines, int top, 
     }
 }
 
-bool SceneRenderer::FinishFrame(bool force) {
+bool SceneRenderer::FinishFrame(bool force, bool kept) {
     texts_.EndFrame();
-    if (!force && anyShown_ && frame_.SameAs(shown_)) return false;
+    changed_.clear();
+    if (kept && !force && anyShown_ && frame_.StartsWithClear()) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        changed_ = frame_.ChangedAreas(shown_, w, h);
+        if (changed_.empty()) return false;
+        int64_t area = 0;
+        for (const SDL_Rect& r : changed_) area += int64_t{r.w} * r.h;
+        // Past half of the window, one pass over everything costs less than a pass per part.
+        if (2 * area < int64_t{w} * h) {
+            for (const SDL_Rect& r : changed_) frame_.Execute(renderer_, &r);
+            std::swap(frame_, shown_);
+            return true;
+        }
+        changed_.clear();
+    } else if (!force && anyShown_ && frame_.SameAs(shown_)) {
+        return false;
+    }
     frame_.Execute(renderer_);
     std::swap(frame_, shown_);
     anyShown_ = true;

@@ -19,8 +19,9 @@ namespace platform::sdl {
 
 // Everything drawn in a frame: the world through the camera, then the scene's canvases on
 // top, and whatever the app lays over them (a menu, the frame-time lines). A frame is first
-// recorded; it is carried out only when it differs from the one on screen. The renderer owns
-// the texture caches that all of these share.
+// recorded; it is carried out only when it differs from the one on screen, and only where it
+// differs when the picture on screen is still there to draw over. The renderer owns the
+// texture caches that all of these share.
 class SceneRenderer {
 public:
     // The bank is the art drawn; it must outlive the renderer.
@@ -34,8 +35,12 @@ public:
     // A few lines of small text in a dark box at the left edge, `top` pixels down.
     void DrawOverlay(const std::vector<std::string>& lines, int top, int pixelSize);
     // Draws the recorded frame, unless it is the one on screen already and nothing `forces`
-    // it (a screenshot, a window that lost its picture). True when it drew: present it then.
-    bool FinishFrame(bool force);
+    // it (a screenshot, a window that lost its picture). When the renderer's picture is
+    // `kept` (it still holds the last frame drawn), a frame that differs from it in a few
+    // places is drawn there only. True when it drew: show it then, the parts Changed() names.
+    bool FinishFrame(bool force, bool kept = false);
+    // The rectangles of the window that the last frame drawn changed; none: all of it.
+    const std::vector<SDL_Rect>& Changed() const { return changed_; }
 
     UiRenderer& Ui() { return ui_; }
     WorldRenderer& World() { return world_; }
@@ -48,6 +53,7 @@ private:
     UiRenderer ui_;
     DrawList frame_, shown_;
     bool anyShown_ = false;
+    std::vector<SDL_Rect> changed_;
 };
 
 }  // namespace platform::sdl

@@ -53,10 +53,16 @@ Window::Window(const Options& o) {
         throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // In step with the display, a frame is presented whole at the display's moment.
+    if (!vsync) {
+        parts_ = std::make_unique<PartialPresent>(renderer_);
+        if (!parts_->Available()) parts_.reset();
+    }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         engine::Log::Write(std::string("drawing with ") + info.name +
-                           (vsync ? ", in step with the display" : ", paced by the game"));
+                           (vsync ? ", in step with the display" : ", paced by the game") +
+                           (parts_ ? ", showing what changed" : ""));
 }
 
 Window::~Window() {
@@ -76,6 +82,30 @@ SDL_FPoint Window::ToPixels(float x, float y) const {
     const SDL_Point px = PixelSize();
     return {x * static_cast<float>(px.x) / static_cast<float>(std::max(w, 1)),
             y * static_cast<float>(px.y) / static_cast<float>(std::max(h, 1))};
+}
+
+bool Window::BeginPicture() {
+    if (!parts_) return false;
+    const SDL_Point size = PixelSize();
+    // The driver takes the window's new size when a picture is presented whole; what the
+    // renderer held is gone then.
+    if (kept_ && (size.x != shownSize_.x || size.y != shownSize_.y)) {
+        SDL_RenderPresent(renderer_);
+        kept_ = false;
+    }
+    return kept_;
+}
+
+void Window::Show(const std::vector<SDL_Rect>& parts) {
+    if (!parts_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_RenderFlush(renderer_);
+    shownSize_ = PixelSize();
+    if (parts.empty()) parts_->Show({0, 0, shownSize_.x, shownSize_.y}, shownSize_.y);
+    for (const SDL_Rect& r : parts) parts_->Show(r, shownSize_.y);
+    kept_ = true;
 }
 
 void Window::ToggleFullscreen() {

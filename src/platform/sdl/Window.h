@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/sdl/PartialPresent.h"
 
 namespace platform::sdl {
 
 // The game's window and its renderer: resizable, sharp on high-density screens, fullscreen on
 // request. It waits for the display's refresh (vsync) only when the display refreshes at
-// least as often as the game wants frames; otherwise the frame loop paces itself.
+// least as often as the game wants frames; otherwise the frame loop paces itself, and where the
+// window system can show a part of the picture, a frame is shown only where it changed.
 class Window {
 public:
     struct Options {
@@ -32,10 +37,18 @@ public:
     // Window coordinates (mouse events) to pixels.
     SDL_FPoint ToPixels(float x, float y) const;
     void ToggleFullscreen();
+    // Readies the renderer for a frame's drawing. True when the renderer's picture is still
+    // the one on screen, so that a frame may be drawn over it where it changed.
+    bool BeginPicture();
+    // Puts the frame drawn on screen: the listed rectangles of it, or all of it for none.
+    void Show(const std::vector<SDL_Rect>& parts);
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<PartialPresent> parts_;  // null: every frame is presented whole
+    SDL_Point shownSize_{};
+    bool kept_ = false;  // the renderer's picture is the one on screen
 };
 
 }  // namespace platform::sdl
