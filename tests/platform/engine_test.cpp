@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Animator.h"
@@ -248,6 +249,73 @@ TEST(EngineFrame, StartsWaitForActivityAndKeepCreationOrder) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"x:Start@2", "z:Start@2", "x:Update@2",
                                                  "y:Update@2", "z:Update@2", "x:LateUpdate@2",
                                                  "y:LateUpdate@2", "z:LateUpdate@2"}));
+}
+
+// A component that turns nodes on and off in its Start or its Update: within that same pass,
+// what it turned on is visited only if it comes later in creation order, and what it turned off
+// is not visited; what it turned on earlier in the order waits for the next pass.
+TEST(EngineFrame, ChangesMadeDuringAPassReachOnlyWhatComesLaterInIt) {
+    struct Switch : Probe {
+        bool inStart;
+        std::vector<std::pair<Node*, bool>> flips;
+        Switch(Journal& journal, std::string n, bool start)
+            : Probe(journal, std::move(n)), inStart(start) {}
+        void Flip() {
+            for (auto [node, active] : std::exchange(flips, {})) node->SetActive(active);
+        }
+        void Start() override {
+            Probe::Start();
+            if (inStart) Flip();
+        }
+        void Update() override {
+            Probe::Update();
+            if (!inStart) Flip();
+        }
+    };
+    Journal j;
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    auto probe = [&](const char* name) -> Node& {
+        Node& n = scene.CreateNode(name);
+        n.AddComponent<Probe>(j, name);
+        return n;
+    };
+    Node& e = probe("e");
+    probe("a");
+    auto& updateSwitch = scene.CreateNode("s").AddComponent<Switch>(j, "s", false);
+    Node& b = probe("b");
+    Node& c = probe("c");
+    run.Frame();
+    e.SetActive(false);
+    c.SetActive(false);
+    updateSwitch.flips = {{&e, true}, {&c, true}, {&b, false}};
+    j.lines.clear();
+    run.Frame();
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"a:Update@2", "s:Update@2", "e:OnEnable@2", "c:OnEnable@2",
+                                        "b:OnDisable@2", "c:Update@2", "e:LateUpdate@2",
+                                        "a:LateUpdate@2", "s:LateUpdate@2", "c:LateUpdate@2"}));
+
+    Node& p = scene.CreateNode("p");
+    p.SetActive(false);
+    p.AddComponent<Probe>(j, "p");
+    auto& startSwitch = scene.CreateNode("t").AddComponent<Switch>(j, "t", true);
+    Node& q = scene.CreateNode("q");
+    q.SetActive(false);
+    q.AddComponent<Probe>(j, "q");
+    probe("r");
+    startSwitch.flips = {{&p, true}, {&q, true}};
+    j.lines.clear();
+    run.Frame();
+    run.Frame();
+    const auto starts = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : j.lines)
+            if (l.find(":Start@") != std::string::npos) out.push_back(l);
+        return out;
+    };
+    EXPECT_EQ(starts(),
+              (std::vector<std::string>{"t:Start@3", "q:Start@3", "r:Start@3", "p:Start@4"}));
 }
 
 // Activity in the hierarchy is kept on each node; it must always agree with a walk up the

@@ -53,8 +53,11 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool updates_ = false;        // its class has an Update of its own
     bool lateUpdates_ = false;    // its class has a LateUpdate of its own
+    bool ticking_ = false;        // in the scene's tick lists
     uint64_t order_ = 0;          // creation order within the scene
     int routines_ = 0;            // routines it owns that have not stopped
+    static constexpr size_t kNotReady = ~size_t{0};
+    size_t readyAt_ = kNotReady;  // its entry in the scene's list of what may start
 };
 
 }  // namespace engine

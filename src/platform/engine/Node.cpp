@@ -14,6 +14,12 @@ void Node::RefreshActivity() {
     const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (active == activeInHierarchy_) return;  // then nothing below changes either
     activeInHierarchy_ = active;
+    for (auto& c : components_) {
+        if (c->started_)
+            scene_->SetTicking(*c, active);
+        else if (active)
+            scene_->MayStart(*c);
+    }
     for (auto& child : children_) child->RefreshActivity();
 }
 
@@ -27,7 +33,6 @@ void Node::SetActive(bool active) {
 }
 
 void Node::PropagateActivation(bool nowActive) {
-    if (nowActive) scene_->startsPending_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (nowActive)

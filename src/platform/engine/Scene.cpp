@@ -73,10 +73,6 @@ void Scene::Register(Component& c) {
     c.order_ = index + 1;
     components_.push_back(&c);
     ++liveComponents_;
-    if (c.updates_) updaters_.push_back(index);
-    if (c.lateUpdates_) lateUpdaters_.push_back(index);
-    unstarted_.push_back(index);
-    startsPending_ = true;
     if (instantiating_ > 0)
         pendingWake_.push_back(&c);
     else
@@ -85,9 +81,35 @@ void Scene::Register(Component& c) {
 
 void Scene::Wake(Component& c) {
     c.awoken_ = true;
-    startsPending_ = true;
+    MayStart(c);
     Guarded("Awake", [&] { c.Awake(); });
     if (c.GetNode().ActiveInHierarchy()) Enable(c);
+}
+
+void Scene::SetTicking(Component& c, bool ticks) {
+    if (!c.updates_ && !c.lateUpdates_) return;
+    if (ticks && c.GetNode().dead_) return;
+    if (c.ticking_ == ticks) return;
+    c.ticking_ = ticks;
+    tickListsChanged_ = true;
+    auto apply = [&](std::vector<Component*>& list) {
+        auto at =
+            std::lower_bound(list.begin(), list.end(), c.order_,
+                             [](const Component* x, uint64_t order) { return x->order_ < order; });
+        if (ticks)
+            list.insert(at, &c);
+        else
+            list.erase(at);
+    };
+    if (c.updates_) apply(updating_);
+    if (c.lateUpdates_) apply(lateUpdating_);
+}
+
+void Scene::MayStart(Component& c) {
+    if (c.started_ || c.readyAt_ != Component::kNotReady || c.GetNode().dead_) return;
+    c.readyAt_ = ready_.size();
+    ready_.push_back(&c);
+    startsPending_ = true;
 }
 
 void Scene::Enable(Component& c) {
@@ -108,6 +130,7 @@ void Scene::Destroy(Node& node, float delaySeconds) {
     const double at = time_.time + std::max(0.0f, delaySeconds);
     if (node.destroyAt_ == Node::kNever) destroys_.emplace_back(&node);
     node.destroyAt_ = std::min(node.destroyAt_, at);
+    earliestDestroy_ = std::min(earliestDestroy_, at);
     if (delaySeconds <= 0) MarkDestroyRequested(node);
 }
 
@@ -121,6 +144,11 @@ void Scene::TearDown(Node& node) {
     for (int k = node.ChildCount() - 1; k >= 0; --k) TearDown(*node.Child(k));
     for (auto& comp : node.components_) {
         Component& c = *comp;
+        SetTicking(c, false);
+        if (c.readyAt_ != Component::kNotReady) {
+            ready_[c.readyAt_] = nullptr;
+            c.readyAt_ = Component::kNotReady;
+        }
         StopRoutinesOf(c);
         if (c.enabledCalled_) {
             c.enabledCalled_ = false;
@@ -154,6 +182,26 @@ void Scene::DestroyDue(const std::vector<Ref<Node>>& due) {
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     for (Node* p : parents)
         std::erase_if(p->children_, [](const std::unique_ptr<Node>& c) { return c->dead_; });
+}
+
+void Scene::DestroyDueNodes() {
+    // Nothing is walked until the earliest destruction time has come.
+    while (time_.time + kTimeSlack >= earliestDestroy_) {
+        std::vector<Ref<Node>> due;
+        earliestDestroy_ = Node::kNever;
+        std::erase_if(destroys_, [&](const Ref<Node>& ref) {
+            const Node* n = ref.Get();
+            if (!n) return true;
+            if (n->destroyAt_ > time_.time + kTimeSlack) {
+                earliestDestroy_ = std::min(earliestDestroy_, n->destroyAt_);
+                return false;
+            }
+            due.push_back(ref);
+            return true;
+        });
+        if (due.empty()) break;
+        DestroyDue(due);
+    }
 }
 
 Node* Scene::FindByName(const std::string& name) const {
@@ -240,29 +288,61 @@ void Scene::ReapStoppedRoutines() {
                                    [](const RoutineSlot& s) { return s.stopped; });
 }
 
+void Scene::TakeReady(uint64_t after, uint64_t last) {
+    for (; readyTaken_ < ready_.size(); ++readyTaken_) {
+        Component*& c = ready_[readyTaken_];
+        if (!c || c->order_ <= after || c->order_ > last) continue;
+        c->readyAt_ = Component::kNotReady;
+        startBatch_.push_back(std::exchange(c, nullptr));
+    }
+}
+
 void Scene::StartPending() {
-    // Only components that existed when this pass began; one created meanwhile starts next frame.
+    // Components start in creation order. Only those that existed when this pass began start in
+    // it; one created meanwhile starts next frame, and so does one that an earlier start made
+    // ready once the pass had gone by it.
     if (!startsPending_) return;
     startsPending_ = false;
-    const size_t count = unstarted_.size();
-    for (size_t k = 0; k < count; ++k) {
-        Component* c = components_[unstarted_[k]];
-        if (!c || c->started_ || !c->awoken_ || !c->GetNode().ActiveInHierarchy()) continue;
+    const uint64_t last = components_.size();  // the newest component that may start now
+    std::erase(ready_, nullptr);
+    for (size_t k = 0; k < ready_.size(); ++k) ready_[k]->readyAt_ = k;
+    readyTaken_ = 0;
+    startBatch_.clear();
+    TakeReady(0, last);
+    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    std::sort(startBatch_.begin(), startBatch_.end(), byOrder);
+    for (size_t k = 0; k < startBatch_.size(); ++k) {
+        Component* c = startBatch_[k];
+        if (c->started_ || !c->awoken_ || !c->GetNode().ActiveInHierarchy()) continue;
         c->started_ = true;
+        SetTicking(*c, true);
         Guarded("Start", [&] { c->Start(); });
+        const size_t before = startBatch_.size();
+        TakeReady(c->order_, last);
+        if (startBatch_.size() != before)
+            std::sort(startBatch_.begin() + static_cast<std::ptrdiff_t>(k) + 1, startBatch_.end(),
+                      byOrder);
     }
-    std::erase_if(unstarted_, [&](size_t index) {
-        const Component* c = components_[index];
-        return !c || c->started_;
-    });
+    startBatch_.clear();
 }
 
 template <class F>
-void Scene::ForEachStarted(const std::vector<size_t>& list, F&& f) {
-    const size_t count = list.size();
-    for (size_t k = 0; k < count; ++k) {
-        Component* c = components_[list[k]];
-        if (c && c->started_ && c->enabled && c->GetNode().ActiveInHierarchy()) f(*c);
+void Scene::ForEachTicking(const std::vector<Component*>& list, F&& f) {
+    // A call may start or stop the ticking of others: the walk then goes on after the component
+    // it called, in creation order, so it sees every component that ticks when it gets there.
+    for (size_t k = 0; k < list.size();) {
+        Component& c = *list[k];
+        const uint64_t order = c.order_;
+        tickListsChanged_ = false;
+        if (c.enabled) f(c);
+        if (!tickListsChanged_) {
+            ++k;
+            continue;
+        }
+        k = static_cast<size_t>(
+            std::upper_bound(list.begin(), list.end(), order,
+                             [](uint64_t o, const Component* x) { return o < x->order_; }) -
+            list.begin());
     }
 }
 
@@ -284,16 +364,7 @@ void Scene::ResumeDue() {
 void Scene::Compact() {
     if (liveComponents_ * 2 > components_.size() || !pendingWake_.empty()) return;
     std::erase(components_, nullptr);
-    updaters_.clear();
-    lateUpdaters_.clear();
-    unstarted_.clear();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        c.order_ = i + 1;
-        if (c.updates_) updaters_.push_back(i);
-        if (c.lateUpdates_) lateUpdaters_.push_back(i);
-        if (!c.started_) unstarted_.push_back(i);
-    }
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->order_ = i + 1;
 }
 
 void Scene::Tick(float deltaTime) {
@@ -335,7 +406,7 @@ void Scene::Tick(float deltaTime) {
     StartPending();
 
     // 4. Update, of the components that have one.
-    ForEachStarted(updaters_, [&](Component& c) { Guarded("Update", [&] { c.Update(); }); });
+    ForEachTicking(updating_, [&](Component& c) { Guarded("Update", [&] { c.Update(); }); });
 
     // 5. Routines whose wait has elapsed, in the order they were started.
     ResumeDue();
@@ -345,22 +416,11 @@ void Scene::Tick(float deltaTime) {
     for (size_t i = 0; i < systemList_.size(); ++i) systemList_[i]->Advance(time_.deltaTime);
 
     // 7. LateUpdate.
-    ForEachStarted(lateUpdaters_,
+    ForEachTicking(lateUpdating_,
                    [&](Component& c) { Guarded("LateUpdate", [&] { c.LateUpdate(); }); });
 
     // 8. Destruction, including what OnDestroy handlers ask for in turn.
-    while (!destroys_.empty()) {
-        std::vector<Ref<Node>> due;
-        std::erase_if(destroys_, [&](const Ref<Node>& ref) {
-            const Node* n = ref.Get();
-            if (!n) return true;
-            if (n->destroyAt_ > time_.time + kTimeSlack) return false;
-            due.push_back(ref);
-            return true;
-        });
-        if (due.empty()) break;
-        DestroyDue(due);
-    }
+    DestroyDueNodes();
     ReapStoppedRoutines();
     Compact();
     input_.sceneTicking_ = false;

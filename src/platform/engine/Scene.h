@@ -92,6 +92,11 @@ private:
 
     void Register(Component& c);
     void Wake(Component& c);
+    // Keeps the tick lists in step with a component's state: it ticks while it is started and
+    // its node is active in the hierarchy and not torn down.
+    void SetTicking(Component& c, bool ticks);
+    // The component may be able to start at the next pass (it woke, or its node came active).
+    void MayStart(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);
     void Compact();
@@ -104,9 +109,12 @@ private:
     template <class F>
     void Guarded(const char* what, F&& f);
     void StartPending();
+    // Moves the ready components created after `after` and up to `last` into startBatch_.
+    void TakeReady(uint64_t after, uint64_t last);
     template <class F>
-    void ForEachStarted(const std::vector<size_t>& list, F&& f);
+    void ForEachTicking(const std::vector<Component*>& list, F&& f);
     void ResumeDue();
+    void DestroyDueNodes();
     void Stopped(RoutineSlot& slot);
 
     std::unique_ptr<Node> root_;
@@ -120,16 +128,23 @@ private:
     bool tearingDown_ = false;
     std::vector<Component*> components_;  // creation order; null where destroyed
     size_t liveComponents_ = 0;           // the non-null entries of components_
-    // Indices into components_, in creation order: the components whose class has an Update,
-    // those with a LateUpdate, and those not started yet (possibly since destroyed).
-    std::vector<size_t> updaters_, lateUpdaters_, unstarted_;
-    // Something may be ready to start: a component was created or woken, or a node activated.
-    bool startsPending_ = false;
+    // The components that tick, in creation order: started, on a node active in the hierarchy,
+    // and with an Update (the first list) or a LateUpdate (the second) of their class's own.
+    std::vector<Component*> updating_, lateUpdating_;
+    bool tickListsChanged_ = false;  // set whenever a component joins or leaves a tick list
+    // Components that woke or whose node came active since the last start pass, in no order;
+    // null where one was torn down since. Components that cannot start stay out of it, however
+    // many there are (those waiting on inactive nodes), so a pass costs only what may start.
+    std::vector<Component*> ready_;
+    size_t readyTaken_ = 0;                // entries of ready_ that the running pass has looked at
+    std::vector<Component*> startBatch_;   // what the running pass starts, in creation order
+    bool startsPending_ = false;           // ready_ has gained an entry since the last pass
     std::vector<Component*> pendingWake_;  // created inside Instantiate
     std::vector<RoutineSlot> routines_;    // start order
     double earliestWake_ = 0;              // no routine wakes before this game time
     bool routinesStopped_ = false;         // some slot is stopped and not yet reaped
     std::vector<Ref<Node>> destroys_;      // nodes with a destruction time (Node::destroyAt_)
+    double earliestDestroy_ = Node::kNever;  // no node in destroys_ is due before this game time
     std::vector<std::string> captures_;
     bool quitRequested_ = false;
     std::vector<std::unique_ptr<SceneSystem>> systemList_;
