@@ -43,7 +43,8 @@ public:
 
 protected:
     engine::Node& Target() const { return *target_; }
-    float Eased(float t) const { return Evaluate(ease_, t); }
+    // Most tweens slide linearly: that curve is taken here without a call.
+    float Eased(float t) const { return ease_ == Ease::Linear ? t : Evaluate(ease_, t); }
 
     // Reads the start value, once, when the delay is over.
     virtual void Begin() = 0;

@@ -59,13 +59,17 @@ int Tweens::Count() const {
 }
 
 void Tweens::Advance(float deltaTime) {
-    // Tweens made by callbacks during this loop first move in the next frame.
+    // Tweens made by callbacks during this loop first move in the next frame. The list is swept
+    // only when the loop met a tween that had ended; one killed after the loop had passed it is
+    // swept at the next advance.
     const size_t count = tweens_.size();
+    bool ended = false;
     for (size_t i = 0; i < count; ++i) {
         Tween& t = *tweens_[i];
         if (t.IsActive()) t.Advance(deltaTime);
+        ended = ended || !t.IsActive();
     }
-    std::erase_if(tweens_, [](auto& t) { return !t->IsActive(); });
+    if (ended) std::erase_if(tweens_, [](auto& t) { return !t->IsActive(); });
 }
 
 void Tweens::OnNodeDestroyed(Node& node) {
