@@ -124,8 +124,7 @@ void RunRecorder::Begin() {
     for (size_t k = 0; k < Config::help.size(); ++k)
         if (services.prefs.HasKey(PrefKeys::TeachKey(static_cast<int>(k))))
             r.tipsSeen.push_back(static_cast<int32_t>(k));
-    const std::set<engine::KeyCode>& keys = GetScene().GetInput().DeviceKeys();
-    r.held.assign(keys.begin(), keys.end());
+    r.held = GetScene().GetInput().DeviceKeys();
     r.keys = {game.FirstDown, game.LongDown, game.countTime, game.lastKeyDown,
               Player::GetPlayer()->readyAttack};
     const MapControler& map = *MapControler::GetMapControler();

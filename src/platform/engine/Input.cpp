@@ -25,23 +25,23 @@ void Input::Click(Node& element) {
     PointerUp(element);
 }
 
-std::vector<Input::PointerEvent> Input::Latch() {
-    pressed_.clear();
-    released_.clear();
+void Input::Latch(std::vector<PointerEvent>& out) {
+    pressed_.Clear();
+    released_.Clear();
     for (const KeyEvent& ev : keyQueue_) {
         if (observer_ && !ev.own)
             observer_({ev.down ? Latched::Kind::KeyDown : Latched::Kind::KeyUp, ev.key, nullptr});
         if (ev.down) {
-            if (down_.insert(ev.key).second) pressed_.insert(ev.key);
-        } else if (down_.erase(ev.key) != 0) {
-            released_.insert(ev.key);
+            if (down_.Insert(ev.key)) pressed_.Insert(ev.key);
+        } else if (down_.Erase(ev.key)) {
+            released_.Insert(ev.key);
         }
     }
     keyQueue_.clear();
     // A key tapped and let go between two frames still counts as held in this one, so a quick
     // tap is never lost.
     held_ = down_;
-    held_.insert(pressed_.begin(), pressed_.end());
+    held_ |= pressed_;
     if (observer_) {
         for (const PointerEvent& ev : pointerQueue_) {
             Node* target = ev.target.Get();
@@ -51,7 +51,8 @@ std::vector<Input::PointerEvent> Input::Latch() {
             observer_({kKinds[static_cast<int>(ev.kind)], KeyCode::Space, target});
         }
     }
-    return std::exchange(pointerQueue_, {});
+    out.clear();
+    out.swap(pointerQueue_);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -24,6 +24,39 @@ enum class KeyCode {
     PageDown,
     F3,
     F11,
+};
+
+// A set of keys, one bit a key: clearing and copying it every frame costs nothing.
+class KeySet {
+public:
+    bool Has(KeyCode key) const { return (bits_ & Bit(key)) != 0; }
+    // Each returns whether the set changed.
+    bool Insert(KeyCode key) {
+        const uint32_t before = bits_;
+        bits_ |= Bit(key);
+        return bits_ != before;
+    }
+    bool Erase(KeyCode key) {
+        const uint32_t before = bits_;
+        bits_ &= ~Bit(key);
+        return bits_ != before;
+    }
+    void Clear() { bits_ = 0; }
+    KeySet& operator|=(KeySet other) {
+        bits_ |= other.bits_;
+        return *this;
+    }
+    // The keys in the order of KeyCode.
+    std::vector<KeyCode> Keys() const {
+        std::vector<KeyCode> out;
+        for (uint32_t k = 0; k < 32; ++k)
+            if ((bits_ >> k & 1U) != 0) out.push_back(static_cast<KeyCode>(k));
+        return out;
+    }
+
+private:
+    static uint32_t Bit(KeyCode key) { return uint32_t{1} << static_cast<uint32_t>(key); }
+    uint32_t bits_ = 0;
 };
 
 // Input for this frame. A front-end (the desktop window, the CLI, a test) feeds key and pointer
@@ -53,13 +86,13 @@ public:
     void SetObserver(std::function<void(const Latched&)> observer) {
         observer_ = std::move(observer);
     }
-    // Keys the device holds down, as the front-end reported them.
-    const std::set<KeyCode>& DeviceKeys() const { return down_; }
+    // Keys the device holds down, as the front-end reported them, in the order of KeyCode.
+    std::vector<KeyCode> DeviceKeys() const { return down_.Keys(); }
 
     // Game side.
-    bool GetKey(KeyCode key) const { return held_.count(key) != 0; }
-    bool GetKeyDown(KeyCode key) const { return pressed_.count(key) != 0; }
-    bool GetKeyUp(KeyCode key) const { return released_.count(key) != 0; }
+    bool GetKey(KeyCode key) const { return held_.Has(key); }
+    bool GetKeyDown(KeyCode key) const { return pressed_.Has(key); }
+    bool GetKeyUp(KeyCode key) const { return released_.Has(key); }
 
 private:
     friend class Scene;
@@ -74,13 +107,13 @@ private:
         bool down;
         bool own = false;
     };
-    // Applies the queued events: returns the pointer events to deliver this frame.
-    std::vector<PointerEvent> Latch();
+    // Applies the queued events: moves the pointer events to deliver this frame into `out`.
+    void Latch(std::vector<PointerEvent>& out);
 
     std::vector<KeyEvent> keyQueue_;
     std::vector<PointerEvent> pointerQueue_;
-    std::set<KeyCode> down_;  // the device state as the front-end reported it
-    std::set<KeyCode> held_, pressed_, released_;
+    KeySet down_;  // the device state as the front-end reported it
+    KeySet held_, pressed_, released_;
     std::function<void(const Latched&)> observer_;
     bool sceneTicking_ = false;  // set by the scene from the latch to the end of its frame
 };

@@ -376,9 +376,9 @@ void Scene::Tick(float deltaTime) {
     ++time_.frameCount;
 
     // 2. Input, and the pointer events on UI elements.
-    std::vector<Input::PointerEvent> pointerEvents = input_.Latch();
+    input_.Latch(pointerEvents_);
     input_.sceneTicking_ = true;
-    for (auto& ev : pointerEvents) {
+    for (auto& ev : pointerEvents_) {
         Node* target = ev.target.Get();
         if (!target || !target->ActiveInHierarchy()) continue;
         std::vector<Ref<Component>> comps;

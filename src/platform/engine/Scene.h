@@ -120,6 +120,7 @@ private:
     std::unique_ptr<Node> root_;
     Time time_;
     Input input_;
+    std::vector<Input::PointerEvent> pointerEvents_;  // those latched for this frame
     Rng random_;
     Rng cosmetic_;
     uint64_t nextOrder_ = 1;
