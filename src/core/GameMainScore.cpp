@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -31,9 +32,11 @@ std::string Times(int32_t count) {
 }  // namespace
 
 int32_t GameMain::scc() const {
-    // Every third floor is worth a point more than the one before.
-    int32_t depthBonus = 0;
-    for (int32_t i = 0; i <= hero->floor; ++i) depthBonus += i / 3;
+    // Every third floor is worth a point more than the one before: floors 3 to 5 a point each,
+    // 6 to 8 two, and so on. The score shows every frame, so the sum is taken in closed form.
+    const int32_t f = std::max(hero->floor, -1);
+    const int32_t tiers = (f + 1) / 3;  // whole runs of three floors from floor 0
+    const int32_t depthBonus = 3 * tiers * (tiers - 1) / 2 + tiers * ((f + 1) % 3);
     return hero->enemyNum + 10 * hero->gemNum + 5 * hero->floor - 5 + depthBonus;
 }
 
