@@ -110,12 +110,11 @@ void WorldRenderer::Collect(const engine::Node& node, const Place& parent, const
     const engine::SpriteRenderer* sr = nullptr;
     const engine::Animator* animator = nullptr;
     const engine::TextLabel* label = nullptr;
-    for (size_t i = 0; near && i < node.Components().size(); ++i) {
-        const engine::Component* c = node.Components()[i].get();
-        if (dynamic_cast<const engine::Canvas*>(c)) return;
-        if (!sr) sr = dynamic_cast<const engine::SpriteRenderer*>(c);
-        if (!animator) animator = dynamic_cast<const engine::Animator*>(c);
-        if (!label) label = dynamic_cast<const engine::TextLabel*>(c);
+    if (near) {
+        if (node.GetComponent<engine::Canvas>()) return;
+        sr = node.GetComponent<engine::SpriteRenderer>();
+        animator = node.GetComponent<engine::Animator>();
+        label = node.GetComponent<engine::TextLabel>();
     }
 
     Motion inner = motion;
