@@ -17,7 +17,8 @@ public:
     ~Component() override = default;
 
     Node& GetNode() const { return *node_; }
-    Scene& GetScene() const;
+    // Kept beside the node, as most components ask for it every frame.
+    Scene& GetScene() const { return *scene_; }
     bool Started() const { return started_; }
 
     // A disabled component gets no Update or LateUpdate.
@@ -48,6 +49,7 @@ private:
     friend class Node;
     friend class Scene;
     Node* node_ = nullptr;
+    Scene* scene_ = nullptr;
     bool started_ = false;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable

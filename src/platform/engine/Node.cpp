@@ -112,16 +112,13 @@ void Node::SetWorldPosition(Vec3 p) {
 
 Component& Node::Attach(std::unique_ptr<Component> c, bool updates, bool lateUpdates) {
     c->node_ = this;
+    c->scene_ = scene_;
     c->updates_ = updates;
     c->lateUpdates_ = lateUpdates;
     Component& ref = *c;
     components_.push_back(std::move(c));
     scene_->Register(ref);
     return ref;
-}
-
-Scene& Component::GetScene() const {
-    return node_->GetScene();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
