@@ -25,6 +25,7 @@ void Node::RefreshActivity() {
 
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    ++scene_->treeVersion_;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
     RefreshActivity();
@@ -47,6 +48,7 @@ void Node::PropagateActivation(bool nowActive) {
 void Node::SetParent(Node* parent, bool keepWorld) {
     if (!parent) parent = &scene_->Root();
     if (parent == parent_ || parent == this || parent->IsDescendantOf(*this)) return;
+    ++scene_->treeVersion_;
     Vec3 world = WorldPosition();
     bool was = ActiveInHierarchy();
     std::unique_ptr<Node> self;
@@ -71,6 +73,7 @@ void Node::SetAsLastSibling() {
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
     std::rotate(it, it + 1, siblings.end());
+    ++scene_->treeVersion_;
 }
 
 Node* Node::Find(const std::string& name) const {
@@ -117,6 +120,7 @@ Component& Node::Attach(std::unique_ptr<Component> c, bool updates, bool lateUpd
     c->lateUpdates_ = lateUpdates;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++scene_->treeVersion_;
     scene_->Register(ref);
     return ref;
 }

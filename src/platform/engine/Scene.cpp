@@ -48,6 +48,7 @@ Node& Scene::CreateNode(std::string name, Node* parent) {
     node->activeInHierarchy_ = parent->activeInHierarchy_;
     Node& ref = *node;
     parent->children_.push_back(std::move(node));
+    ++treeVersion_;
     return ref;
 }
 
@@ -165,7 +166,9 @@ void Scene::TearDown(Node& node) {
 
 void Scene::DestroyNow(Node& node) {
     TearDown(node);
+    ++treeVersion_;  // before and after: the objects go in between
     std::erase_if(node.parent_->children_, [](const std::unique_ptr<Node>& c) { return c->dead_; });
+    ++treeVersion_;
 }
 
 void Scene::DestroyDue(const std::vector<Ref<Node>>& due) {
@@ -180,8 +183,10 @@ void Scene::DestroyDue(const std::vector<Ref<Node>>& due) {
     }
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    ++treeVersion_;  // before and after: the objects go in between
     for (Node* p : parents)
         std::erase_if(p->children_, [](const std::unique_ptr<Node>& c) { return c->dead_; });
+    ++treeVersion_;
 }
 
 void Scene::DestroyDueNodes() {

@@ -39,6 +39,9 @@ public:
     // which delaySeconds of game time have passed. Asking twice keeps the earlier moment.
     void Destroy(Node& node, float delaySeconds = 0);
     Node* FindByName(const std::string& name) const;
+    // Grows whenever the tree changes shape: a node made, moved, reordered, shown or hidden,
+    // given a component, or removed. What depends on the shape alone holds while it stays.
+    uint64_t TreeVersion() const { return treeVersion_; }
 
     // The frame loop.
     void Tick(float deltaTime);
@@ -124,6 +127,7 @@ private:
     Rng random_;
     Rng cosmetic_;
     uint64_t nextOrder_ = 1;
+    uint64_t treeVersion_ = 0;
     uint64_t nextRoutineId_ = 1;
     int instantiating_ = 0;
     bool tearingDown_ = false;

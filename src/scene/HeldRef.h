@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+
+namespace Game {
+
+// A Ref for what is read every frame. Reading a Ref asks its liveness token, two atomic steps;
+// but an object only goes away with a change in the shape of the scene's tree, so while the tree
+// keeps its shape the pointer read last still holds, and only a comparison is paid.
+template <class T>
+class HeldRef {
+public:
+    HeldRef() = default;
+    HeldRef(T* obj) : ref_(obj) {}  // NOLINT(google-explicit-constructor): taken as a Ref is
+
+    T* Get(const engine::Scene& scene) const {
+        const uint64_t version = scene.TreeVersion();
+        if (!read_ || version != readAt_) {
+            obj_ = ref_.Get();
+            readAt_ = version;
+            read_ = true;
+        }
+        return obj_;
+    }
+
+private:
+    engine::Ref<T> ref_;
+    mutable T* obj_ = nullptr;
+    mutable uint64_t readAt_ = 0;
+    mutable bool read_ = false;
+};
+
+}  // namespace Game
