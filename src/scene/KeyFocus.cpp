@@ -57,14 +57,27 @@ bool HasScroll(const Node& node) {
 
 }  // namespace
 
-Node* KeyFocus::TopScreen() const {
-    Node* root = canvas.Get();
-    if (!root) return nullptr;
-    for (int i = root->ChildCount() - 1; i >= 0; --i) {
-        Node* child = root->Child(i);
-        if (child->ActiveSelf() && child->GetComponent<engine::Panel>()) return child;
+void KeyFocus::LookAtScreens() const {
+    const engine::Scene& scene = GetScene();
+    const uint64_t version = scene.TreeVersion();
+    Node* root = canvas.Get(scene);
+    if (screensSeen_ && version == screensSeenAt_ && root == screensOf_) return;
+    screensSeen_ = true;
+    screensSeenAt_ = version;
+    screensOf_ = root;
+    top_ = nullptr;
+    if (root) {
+        for (int i = root->ChildCount() - 1; i >= 0 && !top_; --i) {
+            Node* child = root->Child(i);
+            if (child->ActiveSelf() && child->GetComponent<engine::Panel>()) top_ = child;
+        }
     }
-    return nullptr;
+    topScrolls_ = top_ && HasScroll(*top_);
+}
+
+Node* KeyFocus::TopScreen() const {
+    LookAtScreens();
+    return top_;
 }
 
 std::vector<Node*> KeyFocus::Focusables(Node& screen) const {
@@ -83,7 +96,7 @@ std::vector<Node*> KeyFocus::Focusables(Node& screen) const {
 bool KeyFocus::WantsEscape() const {
     Node* top = TopScreen();
     if (!top) return false;
-    if (HasScroll(*top)) return true;  // a list closes itself
+    if (topScrolls_) return true;  // a list closes itself
     return std::any_of(std::begin(kEscapes), std::end(kEscapes),
                        [top](const EscapeRule& r) { return top->Name() == r.screen; });
 }
@@ -108,7 +121,7 @@ void KeyFocus::Escape(Node& screen) {
 
 void KeyFocus::Update() {
     Node* top = TopScreen();
-    if (!top || HasScroll(*top)) {
+    if (!top || topScrolls_) {
         Unfocus();
         return;
     }
@@ -117,15 +130,16 @@ void KeyFocus::Update() {
     const bool on = in.GetKeyDown(KeyCode::DownArrow) || in.GetKeyDown(KeyCode::RightArrow);
     // The focus stays where it is while no arrow moves it and its control can still be
     // pressed on this screen; only otherwise are the screen's controls gathered and ordered.
-    Node* kept = top == screen_.Get() ? focused_.Get() : nullptr;
+    const engine::Scene& scene = GetScene();
+    Node* kept = top == screen_.Get(scene) ? focused_.Get(scene) : nullptr;
     if (back || on || !kept || !Pressable(*kept) || !kept->IsDescendantOf(*top)) {
         const std::vector<Node*> list = Focusables(*top);
         if (list.empty()) {
             Unfocus();
             return;
         }
-        auto at = std::find(list.begin(), list.end(), focused_.Get());
-        if (top != screen_.Get() || at == list.end()) {
+        auto at = std::find(list.begin(), list.end(), focused_.Get(scene));
+        if (top != screen_.Get(scene) || at == list.end()) {
             screen_ = top;
             at = list.begin();
         }
@@ -135,23 +149,31 @@ void KeyFocus::Update() {
         if (on) index = (index + 1) % n;
         focused_ = list[static_cast<size_t>(index)];
     }
-    if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::Space)) in.Click(*focused_.Get());
+    if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::Space))
+        in.Click(*focused_.Get(scene));
     if (in.GetKeyDown(KeyCode::Escape)) Escape(*top);
     PlaceRing();
 }
 
 void KeyFocus::Unfocus() {
-    focused_.Reset();
-    screen_.Reset();
+    focused_ = nullptr;
+    screen_ = nullptr;
     PlaceRing();
 }
 
 void KeyFocus::PlaceRing() {
-    Node* r = ring.Get();
+    const engine::Scene& scene = GetScene();
+    Node* r = ring.Get(scene);
     if (!r) return;
-    const Node* target = focused_.Get();
+    const Node* target = focused_.Get(scene);
     r->SetActive(target != nullptr);
     if (!target) return;
+    // The ring stays while its control stays where it was.
+    const uint64_t version = scene.TreeVersion();
+    if (target == ringOver_ && version == ringAt_ && ringLayout_.Holds()) return;
+    ringOver_ = target;
+    ringAt_ = version;
+    ringLayout_.Take(*target);
     const engine::Rect box = RectOf(*target);
     const float pad = 10;
     r->GetComponent<engine::RectTransform>()->Place({0, 0},

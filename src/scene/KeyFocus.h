@@ -4,7 +4,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Image.h"
-#include "platform/engine/Object.h"
+#include "scene/HeldRef.h"
+#include "scene/LayoutWatch.h"
 
 namespace Game {
 
@@ -15,15 +16,15 @@ namespace Game {
 // game's.
 class KeyFocus : public engine::Component {
 public:
-    engine::Ref<engine::Node> canvas;
-    engine::Ref<engine::Node> ring;  // drawn over the focused control
+    HeldRef<engine::Node> canvas;
+    HeldRef<engine::Node> ring;  // drawn over the focused control
 
     void Update() override;
 
     // The screen the keys work on now: the last shown child of the canvas with a backing
     // panel (a screen or a dialog); null when none is shown.
     engine::Node* TopScreen() const;
-    engine::Node* Focused() const { return focused_.Get(); }
+    engine::Node* Focused() const { return focused_.Get(GetScene()); }
     // Whether Escape belongs to the screen on top rather than to the pause menu.
     bool WantsEscape() const;
     // Whether the screen on top keeps the arrows and the space bar from the game, so that the
@@ -31,12 +32,25 @@ public:
     bool HoldsGameKeys() const;
 
 private:
+    // The screen on top and whether it holds a list, worked out again only once the tree has
+    // changed shape since.
+    void LookAtScreens() const;
     std::vector<engine::Node*> Focusables(engine::Node& screen) const;
     void Escape(engine::Node& screen);
     void Unfocus();
     void PlaceRing();
 
-    engine::Ref<engine::Node> screen_, focused_;
+    HeldRef<engine::Node> screen_, focused_;
+    mutable uint64_t screensSeenAt_ = 0;
+    mutable bool screensSeen_ = false;
+    mutable const engine::Node* screensOf_ = nullptr;  // the canvas they were looked for on
+    mutable engine::Node* top_ = nullptr;
+    mutable bool topScrolls_ = false;
+    // Where the ring was last placed: over which control, at which shape of the tree, with
+    // which layout.
+    const engine::Node* ringOver_ = nullptr;
+    uint64_t ringAt_ = 0;
+    LayoutWatch ringLayout_;
 };
 
 // Gives a canvas its keyboard focus, with the ring drawn over everything built before it.

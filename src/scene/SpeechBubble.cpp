@@ -137,14 +137,15 @@ void SpeechBubble::LateUpdate() {
         rect_ = GetNode().GetComponent<engine::RectTransform>();
         backing_ = GetNode().GetComponent<engine::Image>();
     }
-    const engine::Camera* cam = camera.Get();
-    const engine::Node* heroNode = hero.Get();
+    const engine::Scene& scene = GetScene();
+    const engine::Camera* cam = camera.Get(scene);
+    const engine::Node* heroNode = hero.Get(scene);
     if (!rect_ || !cam || !heroNode || !canvas || !writer || !writer->myText) return;
     const bool speaking = !writer->myText->text.empty();
     if (backing_) backing_->enabled = speaking;
     if (!speaking) return;
 
-    const ScreenMap screen(GetScene(), *cam, *canvas);
+    const ScreenMap screen(scene, *cam, *canvas);
     const engine::Vec3 h = heroNode->WorldPosition();
     const Vec2 heroCanvas = screen.ToCanvas({h.x, h.y});
     const Vec2 size = SizeFor(writer->words.empty() ? writer->myText->text : writer->words);
@@ -180,7 +181,7 @@ void SpeechBubble::LateUpdate() {
 
 Rect SpeechBubble::WorldBox() const {
     const auto* rect = GetNode().GetComponent<engine::RectTransform>();
-    const engine::Camera* cam = camera.Get();
+    const engine::Camera* cam = camera.Get(GetScene());
     if (!rect || !cam || !canvas || !writer || !writer->myText || writer->myText->text.empty())
         return {};
     return ScreenMap(GetScene(), *cam, *canvas).ToWorld(rect->WorldRect());

@@ -5,6 +5,7 @@
 #include "actors/Player.h"
 #include "core/GameMain.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Toggle.h"
 #include "scene/KeyFocus.h"
 #include "support/TestWorld.h"
@@ -67,6 +68,36 @@ TEST_F(KeyboardScreens, StartScreen) {
     EXPECT_EQ(Focused(), "QuitGameButton");
     Press(KeyCode::Return);
     EXPECT_TRUE(w.scene.QuitRequested());
+}
+
+// The ring keeps round its control when the control, or a screen it sits on, moves or grows
+// while nothing else on the screens changes.
+TEST_F(KeyboardScreens, TheRingFollowsItsControl) {
+    w.Frame();
+    ASSERT_EQ(Focused(), "StartButton");
+    auto rectOf = [this](const char* name) {
+        return w.Find(name)->GetComponent<engine::RectTransform>();
+    };
+    const auto ringFits = [&] {
+        const engine::Rect c = rectOf("StartButton")->WorldRect();
+        const engine::Rect r = rectOf("focusRing")->WorldRect();
+        return r == engine::Rect{c.x - 10, c.y - 10, c.width + 20, c.height + 20};
+    };
+    EXPECT_TRUE(ringFits());
+    const struct {
+        const char* moved;
+        engine::Vec2 by, grow;
+    } moves[] = {{"StartButton", {120, -40}, {0, 0}},
+                 {"StartButton", {0, 0}, {60, 30}},
+                 {"gameStartPanel", {-80, 200}, {0, 0}}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.moved);
+        engine::RectTransform& rt = *rectOf(m.moved);
+        rt.anchoredPosition = rt.anchoredPosition + m.by;
+        rt.sizeDelta = rt.sizeDelta + m.grow;
+        w.Frame();
+        EXPECT_TRUE(ringFits());
+    }
 }
 
 // Space on the start button starts the run; its first tip closes with Enter, the next one
