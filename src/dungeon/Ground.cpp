@@ -7,6 +7,7 @@
 #include "dungeon/GroundLight.h"
 #include "dungeon/MapControler.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
 
 namespace Game {
 
@@ -32,8 +33,15 @@ Ground::Light Ground::LightAt(int i, int j, int hi, int hj, int radius) {
     return Light::Outside;
 }
 
+Ground& Ground::Create(engine::Node& parent) {
+    engine::Node& node = parent.GetScene().CreateNode("Ground", &parent);
+    Ground& tile = node.AddComponent<Ground>();
+    tile.renderer_ = &node.AddComponent<engine::SpriteRenderer>();
+    tile.renderer_->sprite = splist[static_cast<size_t>(kDark)];
+    return tile;
+}
+
 void Ground::Awake() {
-    renderer_ = GetNode().GetComponent<engine::SpriteRenderer>();
     if (MapControler* map = MapControler::GetMapControler()) {
         light_ = &map->groundLight;
         light_->Add(*this);
@@ -62,7 +70,8 @@ void Ground::SetPos(int i, int j, int revealWait) {
     I = i;
     J = j;
     wait = revealWait;
-    GetNode().SetWorldPosition(Util::ToRealPos(i, j, 0));
+    // A tile stands at its cell in the frame of the map, its parent, which never moves.
+    GetNode().SetLocalPosition(Util::ToRealPos(i, j, 0));
     parity = (i + j) % 2;
 }
 

@@ -24,6 +24,10 @@ public:
     int32_t wait = 0;
     int32_t seen = 0;
 
+    // A new tile under `parent` (the map's node), dark until its first look is decided. A floor
+    // creates hundreds at once: a tile is put together here rather than through a template.
+    static Ground& Create(engine::Node& parent);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

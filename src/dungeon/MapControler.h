@@ -36,7 +36,7 @@ public:
     static MapControler* mapIns;
     static engine::Node* objectRoot;
 
-    engine::Template ObjGround, ObjCoin, ObjEnemy, ObjShop, ObjStaircase, ObjItem;
+    engine::Template ObjCoin, ObjEnemy, ObjShop, ObjStaircase, ObjItem;
     int32_t MAX_I = Config::MAX_I;
     int32_t MAX_J = Config::MAX_J;
     std::vector<int32_t> MAP;          // [i * MAX_J + j]; empty until the first floor

@@ -203,7 +203,7 @@ int MapControler::PlaceTiles() {
 }
 
 Ground& MapControler::PlaceGround(int i, int j, int wait) {
-    Ground& tile = *GetScene().Instantiate(ObjGround, &GetNode()).GetComponent<Ground>();
+    Ground& tile = Ground::Create(GetNode());
     tile.SetPos(i, j, wait);
     groundList.push_back(&tile);
     SetGroundMap(i, j, &tile);

@@ -59,7 +59,6 @@ Player& BuildHero(engine::Scene& scene) {
 
 MapControler& BuildMap(engine::Scene& scene) {
     auto& map = scene.CreateNode("MapControler").AddComponent<MapControler>();
-    map.ObjGround = GroundTemplate();
     map.ObjCoin = CoinTemplate();
     map.ObjEnemy = EnemyTemplate();
     map.ObjShop = ShopTemplate();

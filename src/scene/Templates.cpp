@@ -7,7 +7,6 @@
 #include "actors/Item.h"
 #include "actors/Shop.h"
 #include "actors/Staircase.h"
-#include "dungeon/Ground.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -20,17 +19,6 @@ engine::Node& AddVisual(engine::Node& root, const char* sprite) {
     visual.AddComponent<engine::SpriteRenderer>().sprite = sprite;
     visual.AddComponent<engine::Animator>();
     return visual;
-}
-
-engine::Template GroundTemplate() {
-    return [](engine::Node& root) {
-        root.SetName("Ground");
-        root.AddComponent<Ground>();
-        // A floor has hundreds of tiles and a tile never moves, hides or plays an animation:
-        // it carries its picture on its own node. A new tile shows as dark until its first
-        // look is decided.
-        root.AddComponent<engine::SpriteRenderer>().sprite = "tileDark";
-    };
 }
 
 engine::Template CoinTemplate() {

@@ -4,10 +4,9 @@
 
 namespace Game {
 
-// The templates of everything the game creates during play. Each puts its behaviour on the
-// root node and all its visible parts under a first child named "visual", but for the ground
-// tile, whose picture is on its root node.
-engine::Template GroundTemplate();
+// The templates of the objects the game creates during play (a ground tile puts itself
+// together). Each puts its behaviour on the root node and all its visible parts under a first
+// child named "visual".
 engine::Template CoinTemplate();
 engine::Template EnemyTemplate();
 engine::Template ShopTemplate();
