@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -247,6 +248,8 @@ TEST_F(DiskFileStoreTest, FailuresAreLoggedAndReturned) {
     fs::create_directories(Path("folder/inside"));
     EXPECT_FALSE(files.Exists(Path("folder")));
     EXPECT_EQ(files.Read(Path("folder")), std::nullopt);
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);  // no writer: reading must not wait
+    EXPECT_EQ(files.Read(Path("pipe")), std::nullopt);
     EXPECT_FALSE(files.Delete(Path("folder")));
     EXPECT_EQ(log.Count("cannot delete file: " + Path("folder")), 1);
     EXPECT_FALSE(files.Write(Path("folder"), "x"));

@@ -1,14 +1,13 @@
 #include "platform/storage/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/Log.h"
 
@@ -57,14 +56,32 @@ void SyncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<std::string> ReadFileText(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(text).str();
+    // Without blocking, so that a pipe or a device standing at the path is refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // Read in one go at the size the file has now, and on until its end should it grow.
+        text.emplace(static_cast<size_t>(info.st_size) + 1, '\0');
+        size_t filled = 0;
+        for (;;) {
+            if (filled == text->size()) text->resize(2 * text->size());
+            const ssize_t n = ::read(fd, text->data() + filled, text->size() - filled);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                text.reset();
+                break;
+            }
+            if (n == 0) {
+                text->resize(filled);
+                break;
+            }
+            filled += static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 // A write's temporary file: the target's name, this, and six letters that make it unique.
