@@ -233,7 +233,7 @@ void DesktopGame::Draw(Clock::time_point now) {
             exitStatus_ = 1;
         running_ = false;
     }
-    if (drawn) window_.Show(renderer_.Changed());
+    if (drawn) window_.Show(renderer_.Changed().empty());
 }
 
 void DesktopGame::HandleEvents() {

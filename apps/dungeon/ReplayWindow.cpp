@@ -82,7 +82,7 @@ int ReplayWindow::Run() {
             if (!platform::sdl::SaveScreenshot(window_.Renderer(), screenshot_)) status_ = 2;
             running_ = false;
         }
-        if (drawn) window_.Show(renderer_.Changed());
+        if (drawn) window_.Show(renderer_.Changed().empty());
         limiter_.Wait();
     }
     if (status_ != 0) return status_;

@@ -37,7 +37,7 @@ public:
     // Draws the recorded frame, unless it is the one on screen already and nothing `forces`
     // it (a screenshot, a window that lost its picture). When the renderer's picture is
     // `kept` (it still holds the last frame drawn), a frame that differs from it in a few
-    // places is drawn there only. True when it drew: show it then, the parts Changed() names.
+    // places is drawn there only. True when it drew: present it then.
     bool FinishFrame(bool force, bool kept = false);
     // The rectangles of the window that the last frame drawn changed; none: all of it.
     const std::vector<SDL_Rect>& Changed() const { return changed_; }

@@ -9,6 +9,9 @@
 namespace platform::sdl {
 namespace {
 
+// How long after the window changed size its frames are still drawn whole.
+constexpr std::chrono::milliseconds kSettle{500};
+
 bool RefreshKeepsUp(SDL_Window* window, int targetFrameRate) {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -28,6 +31,25 @@ int PreferredDriver() {
             return k;
     }
     return -1;
+}
+
+// Whether a present leaves the picture it presented in the renderer, to be drawn over by the
+// next frame: two frames of different colours are presented and the second must be found.
+// Only a GL is asked: it clips to the pixel, so a part drawn again matches the whole.
+bool KeepsPicture(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    Uint32 seen = 0;
+    const SDL_Rect corner{0, 0, 1, 1};
+    for (const Uint8 level : {Uint8{1}, Uint8{2}}) {
+        SDL_SetRenderDrawColor(renderer, level, level, level, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    return SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &seen, 4) == 0 &&
+           seen == 0xff020202u;
 }
 
 }  // namespace
@@ -53,16 +75,12 @@ Window::Window(const Options& o) {
         throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    // In step with the display, a frame is presented whole at the display's moment.
-    if (!vsync) {
-        parts_ = std::make_unique<PartialPresent>(renderer_);
-        if (!parts_->Available()) parts_.reset();
-    }
+    keepsPicture_ = KeepsPicture(renderer_);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         engine::Log::Write(std::string("drawing with ") + info.name +
                            (vsync ? ", in step with the display" : ", paced by the game") +
-                           (parts_ ? ", showing what changed" : ""));
+                           (keepsPicture_ ? ", drawing what changed" : ""));
 }
 
 Window::~Window() {
@@ -85,27 +103,21 @@ SDL_FPoint Window::ToPixels(float x, float y) const {
 }
 
 bool Window::BeginPicture() {
-    if (!parts_) return false;
     const SDL_Point size = PixelSize();
-    // The driver takes the window's new size when a picture is presented whole; what the
-    // renderer held is gone then.
-    if (kept_ && (size.x != shownSize_.x || size.y != shownSize_.y)) {
-        SDL_RenderPresent(renderer_);
+    if (size.x != shownSize_.x || size.y != shownSize_.y) {
         kept_ = false;
+        resized_ = Clock::now();
+        shownSize_ = size;
     }
     return kept_;
 }
 
-void Window::Show(const std::vector<SDL_Rect>& parts) {
-    if (!parts_) {
-        SDL_RenderPresent(renderer_);
-        return;
-    }
-    SDL_RenderFlush(renderer_);
-    shownSize_ = PixelSize();
-    if (parts.empty()) parts_->Show({0, 0, shownSize_.x, shownSize_.y}, shownSize_.y);
-    for (const SDL_Rect& r : parts) parts_->Show(r, shownSize_.y);
-    kept_ = true;
+void Window::Show(bool whole) {
+    SDL_RenderPresent(renderer_);
+    // A window that has just changed size may get a new picture from the driver a little
+    // later, once the window system has caught up: until it has surely settled, every frame
+    // is drawn whole.
+    if (whole) kept_ = keepsPicture_ && Clock::now() - resized_ >= kSettle;
 }
 
 void Window::ToggleFullscreen() {

@@ -2,18 +2,17 @@
 
 #include <SDL.h>
 
-#include <memory>
+#include <chrono>
 #include <string>
 #include <vector>
-
-#include "platform/sdl/PartialPresent.h"
 
 namespace platform::sdl {
 
 // The game's window and its renderer: resizable, sharp on high-density screens, fullscreen on
 // request. It waits for the display's refresh (vsync) only when the display refreshes at
-// least as often as the game wants frames; otherwise the frame loop paces itself, and where the
-// window system can show a part of the picture, a frame is shown only where it changed.
+// least as often as the game wants frames; otherwise the frame loop paces itself. Where the GL
+// keeps the picture presented as the one to draw on next, a frame is drawn only where it
+// changed.
 class Window {
 public:
     struct Options {
@@ -40,15 +39,17 @@ public:
     // Readies the renderer for a frame's drawing. True when the renderer's picture is still
     // the one on screen, so that a frame may be drawn over it where it changed.
     bool BeginPicture();
-    // Puts the frame drawn on screen: the listed rectangles of it, or all of it for none.
-    void Show(const std::vector<SDL_Rect>& parts);
+    // Puts the frame drawn on screen; `whole` says whether it was drawn whole.
+    void Show(bool whole);
 
 private:
+    using Clock = std::chrono::steady_clock;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<PartialPresent> parts_;  // null: every frame is presented whole
+    bool keepsPicture_ = false;  // a present leaves the picture in the renderer
+    bool kept_ = false;          // the renderer's picture is the one on screen
     SDL_Point shownSize_{};
-    bool kept_ = false;  // the renderer's picture is the one on screen
+    Clock::time_point resized_{};
 };
 
 }  // namespace platform::sdl
