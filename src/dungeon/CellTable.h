@@ -21,12 +21,20 @@ public:
     bool Has(int32_t key) const { return InGrid(key) && (words_[Word(key)] & Bit(key)) != 0; }
     void Assign(int32_t key, bool in) {
         if (!InGrid(key)) return;
+        uint64_t& word = words_[Word(key)];
         if (in)
-            words_[Word(key)] |= Bit(key);
+            word |= Bit(key);
         else
-            words_[Word(key)] &= ~Bit(key);
+            word &= ~Bit(key);
+        const uint64_t used = uint64_t{1} << Word(key);
+        used_ = word != 0 ? used_ | used : used_ & ~used;
     }
-    void clear() { words_.fill(0); }
+    void clear() {
+        words_.fill(0);
+        used_ = 0;
+    }
+    // Asked every frame of sets that are mostly empty: one word says, not the whole grid.
+    bool empty() const { return used_ == 0; }
 
     class Iterator {
     public:
@@ -62,6 +70,8 @@ private:
     static uint64_t Bit(int32_t key) { return uint64_t{1} << (static_cast<size_t>(key) % 64); }
 
     std::array<uint64_t, kWords> words_{};
+    uint64_t used_ = 0;  // a bit for each word with a cell in it
+    static_assert(kWords <= 64, "one bit a word");
 };
 
 // What stands in each cell, by cell key: one slot per cell of the grid, so looking up, entering

@@ -58,7 +58,7 @@ void WallFaces::LateUpdate() {
         for (const Ground* g : map->groundList)
             if (g) changed.Assign(MapControler::Key(g->I, g->J), true);
     }
-    if (changed.begin() == changed.end()) return;
+    if (changed.empty()) return;
     CellBits around;
     for (int32_t key : changed) {
         const auto [i, j] = CellOf(key);
