@@ -29,9 +29,10 @@ void GameCameraManager::Start() {
 }
 
 void GameCameraManager::LateUpdate() {
-    const engine::Node* target = _target.Get();
+    const engine::Scene& scene = GetScene();
+    const engine::Node* target = _target.Get(scene);
     if (!target) return;
-    const float t = std::clamp(GetScene().GetTime().deltaTime * kFollowRate, 0.0f, 1.0f);
+    const float t = std::clamp(scene.GetTime().deltaTime * kFollowRate, 0.0f, 1.0f);
     const engine::Vec3 goal = target->WorldPosition() + engine::Vec3{0, _height, _distance};
     _pos.x += (goal.x - _pos.x) * t;
     _pos.y += (goal.y - _pos.y) * t;

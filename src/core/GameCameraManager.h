@@ -2,8 +2,8 @@
 
 #include "core/NotificationCenter.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/HeldRef.h"
 #include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
 
 namespace Game {
 
@@ -12,7 +12,7 @@ namespace Game {
 // followed position.
 class GameCameraManager : public engine::Component {
 public:
-    engine::Ref<engine::Node> _target;
+    engine::HeldRef<engine::Node> _target;
     float _height = 0;
     float _distance = -10;
     engine::Vec3 _pos{};

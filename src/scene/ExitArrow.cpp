@@ -30,12 +30,13 @@ void ExitArrow::LateUpdate() {
     const MapControler* map = MapControler::GetMapControler();
     const Staircase* stair = map ? map->KnownStaircase() : nullptr;
     if (!stair) return;
-    auto* rect = GetNode().GetComponent<engine::RectTransform>();
-    const engine::Camera* cam = camera.Get();
-    const engine::Node* heroNode = hero.Get();
-    if (!rect || !cam || !heroNode || !canvas) return;
+    if (!rect_) rect_ = GetNode().GetComponent<engine::RectTransform>();
+    const engine::Scene& scene = GetScene();
+    const engine::Camera* cam = camera.Get(scene);
+    const engine::Node* heroNode = hero.Get(scene);
+    if (!rect_ || !cam || !heroNode || !canvas) return;
 
-    const ScreenMap screen(GetScene(), *cam, *canvas);
+    const ScreenMap screen(scene, *cam, *canvas);
     const engine::Vec3 h = heroNode->WorldPosition();
     const engine::Vec3 s = stair->GetNode().WorldPosition();
     const Vec2 from = screen.ToCanvas({h.x, h.y});
@@ -63,7 +64,7 @@ void ExitArrow::LateUpdate() {
     if (d.y < 0) t = std::min(t, (y0 - start.y) / d.y);
     const Vec2 at = start + d * std::max(0.0f, t);
     angle_ = std::atan2(d.y, d.x);
-    rect->Place({0, 0}, at, {size, size});
+    rect_->Place({0, 0}, at, {size, size});
     shown_ = true;
 }
 

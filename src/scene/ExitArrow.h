@@ -4,9 +4,10 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
+#include "platform/engine/HeldRef.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/RectTransform.h"
 
 namespace Game {
 
@@ -16,8 +17,8 @@ namespace Game {
 // controls, and says nothing while the staircase is in sight or unknown.
 class ExitArrow : public engine::Image {
 public:
-    engine::Ref<engine::Node> hero;
-    engine::Ref<engine::Camera> camera;
+    engine::HeldRef<engine::Node> hero;
+    engine::HeldRef<engine::Camera> camera;
     engine::Canvas* canvas = nullptr;
     float topBar = 250;          // canvas units the HUD's top bar covers
     float bottomControls = 560;  // and the controls at the bottom
@@ -37,6 +38,7 @@ public:
 private:
     bool shown_ = false;
     float angle_ = 0;
+    engine::RectTransform* rect_ = nullptr;  // of its own node, found once
 };
 
 }  // namespace Game

@@ -16,11 +16,14 @@ public:
     float maxWidth = 0;  // canvas units
 
     void LateUpdate() override {
-        const auto* rect = GetNode().GetComponent<engine::RectTransform>();
-        if (!rect || rect->sizeDelta.x <= 0) return;
-        const float s = std::min(fullScale, maxWidth / rect->sizeDelta.x);
+        if (!rect_) rect_ = GetNode().GetComponent<engine::RectTransform>();
+        if (!rect_ || rect_->sizeDelta.x <= 0) return;
+        const float s = std::min(fullScale, maxWidth / rect_->sizeDelta.x);
         GetNode().SetLocalScale({s, s, 1});
     }
+
+private:
+    const engine::RectTransform* rect_ = nullptr;  // of its own node, found once
 };
 
 }  // namespace Game

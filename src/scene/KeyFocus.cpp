@@ -31,10 +31,7 @@ constexpr EscapeRule kEscapes[] = {
 };
 
 bool Pressable(const Node& node) {
-    if (!node.ActiveInHierarchy()) return false;
-    if (const auto* b = node.GetComponent<engine::Button>()) return b->interactable;
-    if (const auto* t = node.GetComponent<engine::Toggle>()) return t->interactable;
-    return false;
+    return node.ActiveInHierarchy() && KeyFocus::Control::Of(node).TakesPresses();
 }
 
 void Collect(Node& node, std::vector<Node*>& out) {
@@ -56,6 +53,32 @@ bool HasScroll(const Node& node) {
 }
 
 }  // namespace
+
+KeyFocus::Control KeyFocus::Control::Of(const Node& node) {
+    Control c;
+    c.button = node.GetComponent<engine::Button>();
+    if (!c.button) c.toggle = node.GetComponent<engine::Toggle>();
+    return c;
+}
+
+bool KeyFocus::Control::TakesPresses() const {
+    if (button) return button->interactable;
+    return toggle && toggle->interactable;
+}
+
+// Where the kept control stands in the tree, and which of its parts makes it a control, hold
+// while the tree keeps its shape; only whether it takes presses is asked every frame.
+bool KeyFocus::StillPressable(const Node& kept, const Node& top) {
+    const uint64_t version = GetScene().TreeVersion();
+    if (&kept != kept_ || &top != keptOn_ || version != keptAt_) {
+        kept_ = &kept;
+        keptOn_ = &top;
+        keptAt_ = version;
+        keptShown_ = kept.ActiveInHierarchy() && kept.IsDescendantOf(top);
+        keptControl_ = Control::Of(kept);
+    }
+    return keptShown_ && keptControl_.TakesPresses();
+}
 
 void KeyFocus::LookAtScreens() const {
     const engine::Scene& scene = GetScene();
@@ -132,7 +155,7 @@ void KeyFocus::Update() {
     // pressed on this screen; only otherwise are the screen's controls gathered and ordered.
     const engine::Scene& scene = GetScene();
     Node* kept = top == screen_.Get(scene) ? focused_.Get(scene) : nullptr;
-    if (back || on || !kept || !Pressable(*kept) || !kept->IsDescendantOf(*top)) {
+    if (back || on || !kept || !StillPressable(*kept, *top)) {
         const std::vector<Node*> list = Focusables(*top);
         if (list.empty()) {
             Unfocus();

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/HeldRef.h"
 #include "platform/engine/Image.h"
-#include "scene/HeldRef.h"
+#include "platform/engine/Toggle.h"
 #include "scene/LayoutWatch.h"
 
 namespace Game {
@@ -16,8 +18,8 @@ namespace Game {
 // game's.
 class KeyFocus : public engine::Component {
 public:
-    HeldRef<engine::Node> canvas;
-    HeldRef<engine::Node> ring;  // drawn over the focused control
+    engine::HeldRef<engine::Node> canvas;
+    engine::HeldRef<engine::Node> ring;  // drawn over the focused control
 
     void Update() override;
 
@@ -31,6 +33,14 @@ public:
     // hero does not walk behind it: every screen but a tip, which is read while playing on.
     bool HoldsGameKeys() const;
 
+    // What makes a node a control the focus may rest on: a button or a switch.
+    struct Control {
+        const engine::Button* button = nullptr;
+        const engine::Toggle* toggle = nullptr;
+        static Control Of(const engine::Node& node);
+        bool TakesPresses() const;
+    };
+
 private:
     // The screen on top and whether it holds a list, worked out again only once the tree has
     // changed shape since.
@@ -39,13 +49,20 @@ private:
     void Escape(engine::Node& screen);
     void Unfocus();
     void PlaceRing();
+    bool StillPressable(const engine::Node& kept, const engine::Node& top);
 
-    HeldRef<engine::Node> screen_, focused_;
+    engine::HeldRef<engine::Node> screen_, focused_;
     mutable uint64_t screensSeenAt_ = 0;
     mutable bool screensSeen_ = false;
     mutable const engine::Node* screensOf_ = nullptr;  // the canvas they were looked for on
     mutable engine::Node* top_ = nullptr;
     mutable bool topScrolls_ = false;
+    // The focused control as last looked at, on which screen and at which shape of the tree.
+    const engine::Node* kept_ = nullptr;
+    const engine::Node* keptOn_ = nullptr;
+    uint64_t keptAt_ = 0;
+    bool keptShown_ = false;
+    Control keptControl_;
     // Where the ring was last placed: over which control, at which shape of the tree, with
     // which layout.
     const engine::Node* ringOver_ = nullptr;

@@ -6,10 +6,10 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/HeldRef.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Text.h"
-#include "scene/HeldRef.h"
 
 namespace Game {
 
@@ -25,8 +25,8 @@ public:
     // Where the bubble may stand, in the order it is tried.
     enum class Spot { Above, Below, HighAbove, LowBelow, TopBand, BottomBand };
 
-    HeldRef<engine::Node> hero;
-    HeldRef<engine::Camera> camera;
+    engine::HeldRef<engine::Node> hero;
+    engine::HeldRef<engine::Camera> camera;
     engine::Canvas* canvas = nullptr;
     TypeWriter* writer = nullptr;  // its label sits on the bubble's child
     float topBar = 250;            // canvas units the HUD's top bar covers

@@ -44,8 +44,8 @@ void ThrowLatch::LateUpdate() {
         if (Player* hero = Player::GetPlayer()) hero->readyAttack = false;
     }
     const Player* hero = Player::GetPlayer();
-    if (auto* look = GetNode().GetComponent<engine::Image>())
-        look->color = hero && hero->readyAttack ? pressed : raised;
+    if (!look_) look_ = GetNode().GetComponent<engine::Image>();
+    if (look_) look_->color = hero && hero->readyAttack ? pressed : raised;
 }
 
 }  // namespace Game

@@ -2,6 +2,7 @@
 
 #include "core/NotificationCenter.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Math.h"
 
 namespace Game {
@@ -29,6 +30,7 @@ private:
     bool wasLatched_ = false;
     bool threwMeanwhile_ = false;
     double downAt_ = 0;
+    engine::Image* look_ = nullptr;  // of its own node, found once
     Subscriptions subscriptions_;
 };
 

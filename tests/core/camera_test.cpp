@@ -76,7 +76,7 @@ TEST(Camera, TargetComesFromTheBus) {
     Rig rig;
     NotificationCenter::Get().PostDispatchEvent(
         ENotificationMsgType::ECameraTarget, std::make_shared<EventArgsObj>(0, "hero", rig.target));
-    EXPECT_EQ(rig.camera->_target.Get(), rig.target);
+    EXPECT_EQ(rig.camera->_target.Get(rig.scene), rig.target);
 }
 
 TEST(Camera, WithoutATargetStaysWhereTheScenePutIt) {
@@ -90,7 +90,7 @@ TEST(Camera, WithoutATargetStaysWhereTheScenePutIt) {
     rig.runner.Frame();
     const Vec3 last = rig.Position();
     rig.runner.Frames(30);
-    EXPECT_EQ(rig.camera->_target.Get(), nullptr);
+    EXPECT_EQ(rig.camera->_target.Get(rig.scene), nullptr);
     ExpectAt(rig.Position(), last);
 }
 

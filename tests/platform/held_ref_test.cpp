@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Canvas.h"
+#include "platform/engine/HeldRef.h"
 #include "platform/engine/Scene.h"
-#include "scene/HeldRef.h"
 #include "support/SceneRunner.h"
-
-using Game::HeldRef;
 
 // A held node or component reads as its Ref would, frame after frame, whatever the tree does
 // around it: null from the end of the frame in which it, or a parent of it, was destroyed.
@@ -15,8 +13,8 @@ TEST(HeldRef, ReadsAsARefWouldWhateverHappensAroundIt) {
     engine::Node& parent = scene.CreateNode("parent");
     engine::Node& child = scene.CreateNode("child", &parent);
     engine::Node& other = scene.CreateNode("other");
-    HeldRef<engine::Node> node = &child;
-    HeldRef<engine::Canvas> part = &child.AddComponent<engine::Canvas>();
+    engine::HeldRef<engine::Node> node = &child;
+    engine::HeldRef<engine::Canvas> part = &child.AddComponent<engine::Canvas>();
     run.Frame();
     EXPECT_EQ(node.Get(scene), &child);
     EXPECT_NE(part.Get(scene), nullptr);

@@ -100,6 +100,17 @@ TEST_F(KeyboardScreens, TheRingFollowsItsControl) {
     }
 }
 
+// A control greyed while it has the focus gives it up, to the first control still pressable.
+TEST_F(KeyboardScreens, AGreyedControlGivesUpTheFocus) {
+    w.Frame();
+    Press(KeyCode::DownArrow);
+    ASSERT_EQ(Focused(), "contrlTog");
+    w.Frame();
+    w.Game().contrlTog->interactable = false;
+    w.Frame();
+    EXPECT_EQ(Focused(), "StartButton");
+}
+
 // Space on the start button starts the run; its first tip closes with Enter, the next one
 // with Escape. With only the HUD up the keys belong to the game.
 TEST_F(KeyboardScreens, StartAndTips) {

@@ -5,7 +5,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 
-namespace Game {
+namespace engine {
 
 // A Ref for what is read every frame. Reading a Ref asks its liveness token, two atomic steps;
 // but an object only goes away with a change in the shape of the scene's tree, so while the tree
@@ -16,7 +16,7 @@ public:
     HeldRef() = default;
     HeldRef(T* obj) : ref_(obj) {}  // NOLINT(google-explicit-constructor): taken as a Ref is
 
-    T* Get(const engine::Scene& scene) const {
+    T* Get(const Scene& scene) const {
         const uint64_t version = scene.TreeVersion();
         if (!read_ || version != readAt_) {
             obj_ = ref_.Get();
@@ -27,10 +27,10 @@ public:
     }
 
 private:
-    engine::Ref<T> ref_;
+    Ref<T> ref_;
     mutable T* obj_ = nullptr;
     mutable uint64_t readAt_ = 0;
     mutable bool read_ = false;
 };
 
-}  // namespace Game
+}  // namespace engine
