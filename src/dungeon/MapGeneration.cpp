@@ -194,7 +194,7 @@ int MapControler::PlaceTiles() {
     int count = 0;
     for (int i = 0; i < MAX_I; ++i) {
         for (int j = 0; j < MAX_J; ++j) {
-            if (GetRoomType(i, j) != RoomType::Ground) continue;
+            if (Cell(MAP, i, j) != kGround) continue;
             PlaceGround(i, j, 0);
             ++count;
         }
