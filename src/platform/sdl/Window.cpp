@@ -34,11 +34,21 @@ int PreferredDriver() {
 }
 
 // Whether a present leaves the picture it presented in the renderer, to be drawn over by the
-// next frame: two frames of different colours are presented and the second must be found.
-// Only a GL is asked: it clips to the pixel, so a part drawn again matches the whole.
+// next frame. Only a GL that draws in software is asked: it presents by copying its one back
+// buffer to the window, which no change of the window's size or mode turns into a flip of
+// buffers, and it is where drawing the whole window costs the processor dearly. It clips to
+// the pixel, so a part drawn again matches the whole. Two frames of different colours are
+// presented and the second must be found.
 bool KeepsPicture(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kRendererName = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kRendererName) : nullptr;
+    const std::string gl = name ? reinterpret_cast<const char*>(name) : "";
+    if (gl.find("llvmpipe") == std::string::npos && gl.find("softpipe") == std::string::npos)
         return false;
     Uint32 seen = 0;
     const SDL_Rect corner{0, 0, 1, 1};

@@ -10,9 +10,9 @@ namespace platform::sdl {
 
 // The game's window and its renderer: resizable, sharp on high-density screens, fullscreen on
 // request. It waits for the display's refresh (vsync) only when the display refreshes at
-// least as often as the game wants frames; otherwise the frame loop paces itself. Where the GL
-// keeps the picture presented as the one to draw on next, a frame is drawn only where it
-// changed.
+// least as often as the game wants frames; otherwise the frame loop paces itself. Where a GL in
+// software keeps the picture presented as the one to draw on next, a frame is drawn only where
+// it changed.
 class Window {
 public:
     struct Options {
