@@ -56,7 +56,8 @@ public:
         Game::NotificationCenter::Get().PostDispatchEvent(Game::ENotificationMsgType::EMoveKeyDown,
                                                           Game::EventArgsDir::Of(dir));
     }
-    void FramesAfterPress() {
+    // Kept out of line so that a profile tells the timed frames from the untimed ones.
+    [[gnu::noinline]] void FramesAfterPress() {
         for (int n = 0; n < kFramesAfterPress; ++n) game_->GetScene().Tick(kDt);
     }
     // The purse is kept full so the enemies cannot end the run while the benchmark plays.
