@@ -7,9 +7,10 @@
 
 namespace engine {
 
-// A Ref for what is read every frame. Reading a Ref asks its liveness token, two atomic steps;
-// but an object only goes away with a change in the shape of the scene's tree, so while the tree
-// keeps its shape the pointer read last still holds, and only a comparison is paid.
+// A Ref for what is read every frame. Reading a Ref looks at its liveness token, in a control
+// block elsewhere in memory; but an object only goes away with a change in the shape of the
+// scene's tree, so while the tree keeps its shape the pointer read last still holds, and only a
+// comparison with the scene's count is paid.
 template <class T>
 class HeldRef {
 public:
