@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Node.h"
 #include "platform/tween/Tween.h"
 
 namespace tween {
@@ -22,6 +23,11 @@ protected:
     void Finish() override;
 
 private:
+    friend class Tweens;
+    // Sample of a move of the local position, inline: most tweens are enemies sliding a cell.
+    void SampleLocal(float progress) {
+        Target().SetLocalPosition(engine::Lerp(from_, to_, Eased(progress)));
+    }
     engine::Vec3 Read() const;
     void Write(engine::Vec3 value);
 

@@ -4,13 +4,6 @@
 #include <utility>
 
 namespace tween {
-namespace {
-
-// Time is compared with a little slack, as the scene does for routines, so that 36 frames of
-// 1/120 s make exactly 0.3 s.
-constexpr double kTimeSlack = 1e-6;
-
-}  // namespace
 
 Tween::Tween(engine::Node& target, float duration)
     : target_(&target), duration_(std::max(0.0f, duration)) {}
@@ -52,7 +45,7 @@ void Tween::Advance(double deltaTime) {
         clock_ -= duration_;
         if (!EndLoop() || duration_ <= 0) return;
     }
-    Sample(static_cast<float>(std::clamp(clock_ / duration_, 0.0, 1.0)));
+    Sample(ProgressAt(clock_));
 }
 
 bool Tween::EndLoop() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 
@@ -55,6 +56,15 @@ protected:
 
 private:
     friend class Tweens;
+    // Time is compared with a little slack, as the scene does for routines, so that 36 frames of
+    // 1/120 s make exactly 0.3 s.
+    static constexpr double kTimeSlack = 1e-6;
+    // Most frames of a tween fall inside one loop: those only move the clock and show the tween
+    // there. The delay and the ends of loops go through Advance.
+    bool InsideLoopAfter(double clock) const { return started_ && clock + kTimeSlack < duration_; }
+    float ProgressAt(double clock) const {
+        return static_cast<float>(std::clamp(clock / duration_, 0.0, 1.0));
+    }
     void Advance(double deltaTime);
     // Returns whether the tween plays on.
     bool EndLoop();

@@ -15,13 +15,15 @@ using engine::Vec3;
 
 Tweens::Tweens(engine::Scene& scene) : scene_(scene) {}
 
-Tween& Tweens::Add(std::unique_ptr<Tween> tween) {
-    tweens_.push_back(std::move(tween));
-    return *tweens_.back();
+Tween& Tweens::Add(std::unique_ptr<Tween> tween, MoveTween* localMove) {
+    tweens_.push_back({std::move(tween), localMove});
+    return *tweens_.back().tween;
 }
 
 Tween& Tweens::MoveLocal(Node& node, Vec3 to, float duration) {
-    return Add(std::make_unique<MoveTween>(node, MoveTween::Property::LocalPosition, to, duration));
+    auto move = std::make_unique<MoveTween>(node, MoveTween::Property::LocalPosition, to, duration);
+    MoveTween* localMove = move.get();
+    return Add(std::move(move), localMove);
 }
 
 Tween& Tweens::MoveWorld(Node& node, Vec3 to, float duration) {
@@ -49,13 +51,13 @@ Tween& Tweens::Shake(Node& node, float duration, Vec3 strength, int vibrato, flo
 }
 
 void Tweens::KillAll(Node& node) {
-    for (auto& t : tweens_)
-        if (t->target_ == &node) t->Kill();
+    for (auto& e : tweens_)
+        if (e.tween->target_ == &node) e.tween->Kill();
 }
 
 int Tweens::Count() const {
     return static_cast<int>(
-        std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->IsActive(); }));
+        std::count_if(tweens_.begin(), tweens_.end(), [](auto& e) { return e.tween->IsActive(); }));
 }
 
 void Tweens::Advance(float deltaTime) {
@@ -65,11 +67,24 @@ void Tweens::Advance(float deltaTime) {
     const size_t count = tweens_.size();
     bool ended = false;
     for (size_t i = 0; i < count; ++i) {
-        Tween& t = *tweens_[i];
-        if (t.IsActive()) t.Advance(deltaTime);
-        ended = ended || !t.IsActive();
+        Tween& t = *tweens_[i].tween;
+        if (!t.IsActive()) {
+            ended = true;
+            continue;
+        }
+        const double clock = t.clock_ + deltaTime;
+        if (!t.InsideLoopAfter(clock)) {
+            t.Advance(deltaTime);
+            ended = ended || !t.IsActive();
+            continue;
+        }
+        t.clock_ = clock;
+        if (MoveTween* move = tweens_[i].localMove)
+            move->SampleLocal(t.ProgressAt(clock));
+        else
+            t.Sample(t.ProgressAt(clock));
     }
-    if (ended) std::erase_if(tweens_, [](auto& t) { return !t->IsActive(); });
+    if (ended) std::erase_if(tweens_, [](auto& e) { return !e.tween->IsActive(); });
 }
 
 void Tweens::OnNodeDestroyed(Node& node) {

@@ -14,6 +14,8 @@ class Scene;
 
 namespace tween {
 
+class MoveTween;
+
 // The scene's tweens, reached through scene.GetSystem<tween::Tweens>(). They advance once a
 // frame on scaled game time, after routines and before LateUpdate; a tween made before that
 // point of a frame already moves in it. Every tween of a node dies silently with the node.
@@ -45,12 +47,16 @@ public:
     void OnNodeDestroyed(engine::Node& node) override;
 
 private:
-    Tween& Add(std::unique_ptr<Tween> tween);
+    struct Entry {
+        std::unique_ptr<Tween> tween;
+        MoveTween* localMove;  // the same tween when it moves a local position, else null
+    };
+    Tween& Add(std::unique_ptr<Tween> tween, MoveTween* localMove = nullptr);
 
     engine::Scene& scene_;
     // Ended tweens are removed only at the end of an advance, so that callbacks may end any
     // tween, their own included.
-    std::vector<std::unique_ptr<Tween>> tweens_;
+    std::vector<Entry> tweens_;
 };
 
 }  // namespace tween
