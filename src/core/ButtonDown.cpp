@@ -21,6 +21,7 @@ void ButtonDown::OnPointerDown() {
     time = 0;
     onDownOnce = true;
     onDown = true;
+    WakeUp();
 }
 
 void ButtonDown::OnPointerUp() {
@@ -37,7 +38,11 @@ void ButtonDown::OnPointerExit() {
 }
 
 void ButtonDown::Update() {
-    if (!onDown) return;
+    // Only a held arrow repeats: until the next press the frame can pass this control by.
+    if (!onDown) {
+        Sleep();
+        return;
+    }
     time += GetScene().GetTime().deltaTime;
     const float wait = onDownOnce ? longtime : intervaltime;
     if (time < wait) return;

@@ -40,9 +40,14 @@ void GameMain::KeyboardStep() {
     countTime += GetScene().GetTime().deltaTime;
     const engine::Input& input = GetScene().GetInput();
     // Behind a dialog the arrows and the space bar are the dialog's: as if none were held.
-    const bool keysFree = !screenHasKeys || !screenHasKeys();
+    // Which screen is on top is looked at only once one of them is held.
+    std::optional<bool> free;
+    auto keysFree = [&] {
+        if (!free) free = !screenHasKeys || !screenHasKeys();
+        return *free;
+    };
 
-    if (keysFree && input.GetKey(KeyCode::Space)) {
+    if (input.GetKey(KeyCode::Space) && keysFree()) {
         lastKeyDown = true;
         hero->readyAttack = true;
         // One throw per press: a held arrow never repeats a throw, and never walks meanwhile.
@@ -57,7 +62,7 @@ void GameMain::KeyboardStep() {
         lastKeyDown = false;
     }
 
-    if (const auto dir = FirstArrow([&](KeyCode k) { return keysFree && input.GetKey(k); })) {
+    if (const auto dir = FirstArrow([&](KeyCode k) { return input.GetKey(k) && keysFree(); })) {
         RepeatWalk(*dir);
         return;
     }

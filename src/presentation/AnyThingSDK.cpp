@@ -1,5 +1,6 @@
 #include "presentation/AnyThingSDK.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -31,8 +32,11 @@ class AnyThingSDK::Inbox final : public platform::AdService::InitListener,
 public:
     using Call = std::function<void(AnyThingSDK&)>;
 
+    // Asked every frame, and nearly always empty: a look at one flag says so without the lock.
     std::vector<Call> Take() {
+        if (!waiting_.load(std::memory_order_acquire)) return {};
         std::lock_guard lock(mutex_);
+        waiting_.store(false, std::memory_order_relaxed);
         return std::exchange(calls_, {});
     }
 
@@ -73,10 +77,12 @@ private:
     void Post(Call call) {
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));
+        waiting_.store(true, std::memory_order_release);
     }
 
     std::mutex mutex_;
     std::vector<Call> calls_;
+    std::atomic<bool> waiting_{false};  // calls_ has calls
 };
 
 AnyThingSDK::AnyThingSDK(Services& services)

@@ -71,6 +71,7 @@ void TypeWriter::ChangeText() {
 // by hiding the label carries on where it stopped.
 void TypeWriter::BeginWriting() {
     isActive = true;
+    WakeUp();
     timer = 0;
     SetLabel("");
 }
@@ -78,7 +79,11 @@ void TypeWriter::BeginWriting() {
 void TypeWriter::OnStartWriter() {
     const float dt = GetScene().GetTime().deltaTime;
     if (!isActive) {
-        if (!isPlayer) return;
+        // Only the hero's writer counts the silence; the other one waits for its next text.
+        if (!isPlayer) {
+            Sleep();
+            return;
+        }
         timer2 += dt;
         if (timer2 >= kIdleSeconds) ChangeText();
         return;

@@ -19,7 +19,7 @@ public:
     engine::Text* myText = nullptr;
     // Despite its name, the delay in seconds between two characters.
     float charsPerSecond = 0.4f;
-    bool isPlayer = true;
+    bool isPlayer = true;  // chosen when it is made
     std::string words;
     bool isActive = false;
     float timer = 0;
@@ -32,7 +32,10 @@ public:
     // Both are ignored while a text is still being written.
     void ShowText(const std::string& text);
     void ChangeText();
-    void StartEffect() { isActive = true; }
+    void StartEffect() {
+        isActive = true;
+        WakeUp();
+    }
     // Ends the text at once, all of it shown.
     void OnFinish();
 

@@ -2,54 +2,44 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
-#include <iterator>
 
 namespace Game {
+namespace {
+
+uint64_t BitsOf(engine::Vec2 v) {
+    return std::bit_cast<uint64_t>(v);
+}
+
+}  // namespace
 
 using engine::Node;
 
 void LayoutWatch::Take(const Node& node) {
     entries_.clear();
     for (const Node* n = &node; n; n = n->Parent()) {
-        if (const auto* rt = n->GetComponent<engine::RectTransform>()) entries_.push_back(Of(*rt));
-        if (const auto* c = n->GetComponent<engine::Canvas>()) entries_.push_back(Of(*c));
+        if (const auto* rt = n->GetComponent<engine::RectTransform>())
+            entries_.push_back({rt, nullptr, Of(*rt)});
+        if (const auto* c = n->GetComponent<engine::Canvas>())
+            entries_.push_back({nullptr, c, Of(*c)});
     }
 }
 
-LayoutWatch::Entry LayoutWatch::Of(const engine::RectTransform& rt) {
-    Entry e;
-    e.rect = &rt;
-    float* f = e.fields;
-    for (const engine::Vec2 v :
-         {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta}) {
-        *f++ = v.x;
-        *f++ = v.y;
-    }
-    return e;
+LayoutWatch::Bits LayoutWatch::Of(const engine::RectTransform& rt) {
+    return {BitsOf(rt.anchorMin), BitsOf(rt.anchorMax), BitsOf(rt.pivot),
+            BitsOf(rt.anchoredPosition), BitsOf(rt.sizeDelta)};
 }
 
-LayoutWatch::Entry LayoutWatch::Of(const engine::Canvas& c) {
-    Entry e;
-    e.canvas = &c;
-    e.fields[0] = c.referenceWidth;
-    e.fields[1] = c.referenceHeight;
-    return e;
+LayoutWatch::Bits LayoutWatch::Of(const engine::Canvas& c) {
+    return {BitsOf({c.referenceWidth, c.referenceHeight}), 0, 0, 0, 0};
 }
 
-LayoutWatch::Entry LayoutWatch::Now(const Entry& e) {
+LayoutWatch::Bits LayoutWatch::Now(const Entry& e) {
     return e.rect ? Of(*e.rect) : Of(*e.canvas);
 }
 
-// To the bit: fields that only compare equal (0 and -0) might still place otherwise.
 bool LayoutWatch::Holds() const {
-    return std::all_of(entries_.begin(), entries_.end(), [](const Entry& was) {
-        const Entry now = Now(was);
-        return std::equal(std::begin(now.fields), std::end(now.fields), std::begin(was.fields),
-                          [](float a, float b) {
-                              return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-                          });
-    });
+    return std::all_of(entries_.begin(), entries_.end(),
+                       [](const Entry& was) { return Now(was) == was.bits; });
 }
 
 }  // namespace Game

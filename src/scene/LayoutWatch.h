@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Canvas.h"
@@ -15,19 +17,22 @@ class LayoutWatch {
 public:
     // Takes down the layout of `node` as it stands now.
     void Take(const engine::Node& node);
-    // Whether the layout taken down is still the same, field for field.
+    // Whether the layout taken down is still the same, to the bit.
     bool Holds() const;
 
 private:
-    // A rectangle's anchors, pivot, position and size, or a canvas's size.
+    // A rectangle's anchors, pivot, position and size, or a canvas's size: each pair of floats
+    // as the bits of one word, as fields that only compare equal (0 and -0) might still place
+    // otherwise.
+    using Bits = std::array<uint64_t, 5>;
     struct Entry {
         const engine::RectTransform* rect = nullptr;
         const engine::Canvas* canvas = nullptr;
-        float fields[10] = {};
+        Bits bits{};
     };
-    static Entry Of(const engine::RectTransform& rt);
-    static Entry Of(const engine::Canvas& c);
-    static Entry Now(const Entry& e);
+    static Bits Of(const engine::RectTransform& rt);
+    static Bits Of(const engine::Canvas& c);
+    static Bits Now(const Entry& e);
 
     std::vector<Entry> entries_;
 };

@@ -10,11 +10,19 @@ void Toast::Show(const std::string& text) {
     label->text = text;
     label->GetNode().SetActive(true);
     until_ = GetScene().GetTime().unscaledTime + seconds;
+    WakeUp();
 }
 
+// Between two notes the frame passes the toast by.
 void Toast::Update() {
-    if (label && label->GetNode().ActiveSelf() && GetScene().GetTime().unscaledTime >= until_)
-        label->GetNode().SetActive(false);
+    engine::Node* note = label ? &label->GetNode() : nullptr;
+    if (!note || !note->ActiveSelf()) {
+        Sleep();
+        return;
+    }
+    if (GetScene().GetTime().unscaledTime < until_) return;
+    note->SetActive(false);
+    Sleep();
 }
 
 }  // namespace Game

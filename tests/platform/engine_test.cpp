@@ -318,6 +318,57 @@ TEST(EngineFrame, ChangesMadeDuringAPassReachOnlyWhatComesLaterInIt) {
               (std::vector<std::string>{"t:Start@3", "q:Start@3", "r:Start@3", "p:Start@4"}));
 }
 
+// A sleeping component is passed by until it is woken. Woken by one that ticks before it in a
+// pass, it takes its turn in that pass; woken later, it waits for the next pass. It sleeps on
+// through its node going off and on, and it still starts while asleep.
+TEST(EngineFrame, SleepersAreSkippedUntilWokenAndThenKeepTheirPlace) {
+    struct Waker : Probe {
+        std::vector<Component*> wake, sleep;
+        using Probe::Probe;
+        void Update() override {
+            Probe::Update();
+            for (Component* c : std::exchange(wake, {})) c->WakeUp();
+            for (Component* c : std::exchange(sleep, {})) c->Sleep();
+        }
+    };
+    Journal j;
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    auto& before = scene.CreateNode("before").AddComponent<Probe>(j, "before");
+    auto& waker = scene.CreateNode("w").AddComponent<Waker>(j, "w");
+    Node& afterNode = scene.CreateNode("after");
+    auto& after = afterNode.AddComponent<Probe>(j, "after");
+    before.Sleep();
+    after.Sleep();
+    run.Frame();
+    EXPECT_TRUE(j.Has("before:Start@1"));
+    EXPECT_TRUE(j.Has("after:Start@1"));
+    EXPECT_EQ(j.Count("before:Update") + j.Count("after:Update"), 0);
+
+    afterNode.SetActive(false);
+    afterNode.SetActive(true);
+    run.Frame();
+    EXPECT_EQ(j.Count("after:Update"), 0) << "coming active again does not wake it";
+
+    waker.wake = {&before, &after};
+    j.lines.clear();
+    run.Frame();
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"w:Update@3", "after:Update@3", "before:LateUpdate@3",
+                                        "w:LateUpdate@3", "after:LateUpdate@3"}));
+    j.lines.clear();
+    run.Frame();
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"before:Update@4", "w:Update@4", "after:Update@4",
+                                                 "before:LateUpdate@4", "w:LateUpdate@4",
+                                                 "after:LateUpdate@4"}));
+
+    // Put to sleep by one before it, it misses its turn at once.
+    waker.sleep = {&after};
+    j.lines.clear();
+    run.Frame();
+    EXPECT_EQ(j.Count("after:"), 0);
+}
+
 // Activity in the hierarchy is kept on each node; it must always agree with a walk up the
 // parents, whatever order nodes are deactivated, activated and moved in, and a parent's
 // OnEnable already sees its children active.
@@ -452,6 +503,49 @@ TEST(EngineRoutines, FailingRoutineIsLoggedAndStops) {
     t.StartRoutine(t.Boom());
     run.Frame();
     EXPECT_TRUE(run.Log().Contains("Routine failed: bad state"));
+    EXPECT_EQ(scene.RoutineCount(), 0);
+}
+
+// A routine that ends without waiting leaves nothing behind, whether it ran alone, started
+// others that wait on, or was started by a routine that the frame resumed; the others keep
+// their order.
+TEST(EngineRoutines, ThoseThatEndAtOnceLeaveNoSlot) {
+    struct Nester : Component {
+        std::vector<std::string> out;
+        RoutineHandle quick;
+        Routine Quick(std::string name) {
+            out.push_back(name);
+            co_return;
+        }
+        Routine Waits(std::string name) {
+            co_await WaitFrame{};
+            out.push_back(name);
+        }
+        Routine StartsOthers() {
+            StartRoutine(Waits("inner"));
+            quick = StartRoutine(Quick("inner-quick"));
+            co_return;
+        }
+        Routine StartsLater() {
+            co_await WaitFrame{};
+            StartRoutine(Quick("later-quick"));
+            StartRoutine(Waits("later"));
+        }
+    };
+    Scene scene;
+    testing_support::SceneRunner run(scene);
+    auto& n = scene.CreateNode("n").AddComponent<Nester>();
+    const RoutineHandle alone = n.StartRoutine(n.Quick("alone"));
+    EXPECT_TRUE(alone);
+    EXPECT_FALSE(scene.IsRoutineRunning(alone));
+    EXPECT_EQ(scene.RoutineCount(), 0);
+    n.StartRoutine(n.StartsLater());
+    n.StartRoutine(n.StartsOthers());
+    EXPECT_FALSE(scene.IsRoutineRunning(n.quick));
+    run.Frame();
+    run.Frame();
+    EXPECT_EQ(n.out,
+              (std::vector<std::string>{"alone", "inner-quick", "later-quick", "inner", "later"}));
     EXPECT_EQ(scene.RoutineCount(), 0);
 }
 

@@ -66,6 +66,7 @@ void HouseAds::AdvancePlayback(float dt) {
 }
 
 void HouseAds::AdvanceLoads(float dt) {
+    if (loading_.empty()) return;  // as it is nearly every frame
     // Collected first: a listener may ask for the next load while it hears of this one.
     std::vector<std::string> filled;
     for (auto it = loading_.begin(); it != loading_.end();) {

@@ -24,6 +24,13 @@ public:
     // A disabled component gets no Update or LateUpdate.
     bool enabled = true;
 
+    // A component that has nothing to do in its Update and LateUpdate until something happens
+    // to it leaves the frame while it sleeps: the frame passes it by at no cost. Whatever makes
+    // it busy again wakes it; woken before its turn in a frame, it takes that turn.
+    void Sleep();
+    void WakeUp();
+    bool Asleep() const { return asleep_; }
+
     // Starts a routine owned by this component: its body runs at once up to the first wait.
     // It stops for good when this component is destroyed or its node is deactivated. On an
     // inactive node nothing is started and an empty handle is returned.
@@ -56,6 +63,7 @@ private:
     bool updates_ = false;        // its class has an Update of its own
     bool lateUpdates_ = false;    // its class has a LateUpdate of its own
     bool ticking_ = false;        // in the scene's tick lists
+    bool asleep_ = false;         // kept out of them meanwhile
     uint64_t order_ = 0;          // creation order within the scene
     int routines_ = 0;            // routines it owns that have not stopped
     static constexpr size_t kNotReady = ~size_t{0};

@@ -89,7 +89,7 @@ void Scene::Wake(Component& c) {
 
 void Scene::SetTicking(Component& c, bool ticks) {
     if (!c.updates_ && !c.lateUpdates_) return;
-    if (ticks && c.GetNode().dead_) return;
+    if (ticks && (c.asleep_ || c.GetNode().dead_)) return;
     if (c.ticking_ == ticks) return;
     c.ticking_ = ticks;
     tickListsChanged_ = true;
@@ -104,6 +104,20 @@ void Scene::SetTicking(Component& c, bool ticks) {
     };
     if (c.updates_) apply(updating_);
     if (c.lateUpdates_) apply(lateUpdating_);
+}
+
+void Scene::SetAsleep(Component& c, bool asleep) {
+    if (c.asleep_ == asleep) return;
+    c.asleep_ = asleep;
+    if (c.started_ && c.GetNode().ActiveInHierarchy()) SetTicking(c, !asleep);
+}
+
+void Component::Sleep() {
+    GetScene().SetAsleep(*this, true);
+}
+
+void Component::WakeUp() {
+    GetScene().SetAsleep(*this, false);
 }
 
 void Scene::MayStart(Component& c) {
@@ -225,6 +239,12 @@ RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
     routines_.push_back({handle.id, &owner, h});
     ++owner.routines_;
     Resume(routines_.size() - 1);
+    // Most routines that end in the same call never waited (nothing to show, nothing to do):
+    // their slot goes at once, if nothing was started after it, so the frame does not walk it.
+    if (routines_.back().id == handle.id && routines_.back().stopped) {
+        routines_.pop_back();
+        --stoppedSlots_;
+    }
     return handle;
 }
 
@@ -253,7 +273,7 @@ void Scene::Resume(size_t index) {
 
 void Scene::Stopped(RoutineSlot& slot) {
     slot.stopped = true;
-    routinesStopped_ = true;
+    ++stoppedSlots_;
     --slot.owner->routines_;
 }
 
@@ -287,10 +307,10 @@ bool Scene::IsRoutineRunning(RoutineHandle handle) const {
 }
 
 void Scene::ReapStoppedRoutines() {
-    if (!routinesStopped_) return;
+    if (stoppedSlots_ == 0) return;
+    const size_t before = routines_.size();
     std::erase_if(routines_, [](const RoutineSlot& s) { return s.stopped && !s.running; });
-    routinesStopped_ = std::any_of(routines_.begin(), routines_.end(),
-                                   [](const RoutineSlot& s) { return s.stopped; });
+    stoppedSlots_ -= before - routines_.size();
 }
 
 void Scene::TakeReady(uint64_t after, uint64_t last) {

@@ -95,9 +95,10 @@ private:
 
     void Register(Component& c);
     void Wake(Component& c);
-    // Keeps the tick lists in step with a component's state: it ticks while it is started and
-    // its node is active in the hierarchy and not torn down.
+    // Keeps the tick lists in step with a component's state: it ticks while it is started, awake,
+    // and its node is active in the hierarchy and not torn down.
     void SetTicking(Component& c, bool ticks);
+    void SetAsleep(Component& c, bool asleep);
     // The component may be able to start at the next pass (it woke, or its node came active).
     void MayStart(Component& c);
     void Enable(Component& c);
@@ -133,8 +134,9 @@ private:
     bool tearingDown_ = false;
     std::vector<Component*> components_;  // creation order; null where destroyed
     size_t liveComponents_ = 0;           // the non-null entries of components_
-    // The components that tick, in creation order: started, on a node active in the hierarchy,
-    // and with an Update (the first list) or a LateUpdate (the second) of their class's own.
+    // The components that tick, in creation order: started, awake, on a node active in the
+    // hierarchy, and with an Update (the first list) or a LateUpdate (the second) of their
+    // class's own.
     std::vector<Component*> updating_, lateUpdating_;
     bool tickListsChanged_ = false;  // set whenever a component joins or leaves a tick list
     // Components that woke or whose node came active since the last start pass, in no order;
@@ -147,7 +149,7 @@ private:
     std::vector<Component*> pendingWake_;  // created inside Instantiate
     std::vector<RoutineSlot> routines_;    // start order
     double earliestWake_ = 0;              // no routine wakes before this game time
-    bool routinesStopped_ = false;         // some slot is stopped and not yet reaped
+    size_t stoppedSlots_ = 0;              // slots that are stopped and not yet reaped
     std::vector<Ref<Node>> destroys_;      // nodes with a destruction time (Node::destroyAt_)
     double earliestDestroy_ = Node::kNever;  // no node in destroys_ is due before this game time
     std::vector<std::string> captures_;
