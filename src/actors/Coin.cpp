@@ -54,12 +54,12 @@ void Coin::SetPosDrop(int i, int j, int dropI, int dropJ) {
 
 void Coin::MoveKeyDown(const Notification& /*n*/) {
     if (beCollect) return;
-    StartRoutine(UpdateSeen(true));
+    UpdateSeen(true);
     UpdateBeCollect();
 }
 
-engine::Routine Coin::UpdateSeen(bool imd) {
-    return RevealWhenLit(seen, imd, [] { PostTip(Config::HELP_TYPE::Coin); });
+void Coin::UpdateSeen(bool imd) {
+    RevealWhenLit(seen, imd, [] { PostTip(Config::HELP_TYPE::Coin); });
 }
 
 void Coin::UpdateBeCollect() {

@@ -18,7 +18,7 @@ public:
     void SetPos(int i, int j, bool seen);
     void SetPosDrop(int i, int j, int dropI, int dropJ);
     void MoveKeyDown(const Notification& n);
-    engine::Routine UpdateSeen(bool imd);
+    void UpdateSeen(bool imd);
     void UpdateBeCollect();
     void Collect(bool playAudio);
     void Attack(int dis) override;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "actors/Player.h"
 #include "core/NotificationCenter.h"
@@ -53,7 +54,14 @@ void DungeonObjBase::PlaceUnderObjectRoot() {
     GetNode().SetLocalPosition(Util::ToRealPos(I, J, 0));
 }
 
-engine::Routine DungeonObjBase::RevealWhenLit(bool& seen, bool imd,
+// Looked at on every step, and most objects are neither seen yet nor lit: those have nothing to
+// wait for. On an inactive node nothing is looked at.
+void DungeonObjBase::RevealWhenLit(bool& seen, bool imd, std::function<void()> onReveal) {
+    if (!seen && GetNode().ActiveInHierarchy() && !IsLitByHero()) return;
+    StartRoutine(RevealOnceLit(seen, imd, std::move(onReveal)));
+}
+
+engine::Routine DungeonObjBase::RevealOnceLit(bool& seen, bool imd,
                                               std::function<void()> onReveal) {
     // A shown object looks again a frame later, after the step that started this is over.
     if (seen) co_await engine::WaitFrame{};

@@ -50,11 +50,14 @@ protected:
     SaveMapObjData EntryOf(Config::RoomType kind, bool seen) const;
     // The reveal shared by coins, items, shops and the staircase: once the hero's light
     // reaches the cell the object is shown for good and onReveal adds what the kind adds.
-    engine::Routine RevealWhenLit(bool& seen, bool imd, std::function<void()> onReveal);
+    void RevealWhenLit(bool& seen, bool imd, std::function<void()> onReveal);
     // Asks the tutorial to show a tip; it decides whether the tip is new.
     static void PostTip(Config::HELP_TYPE tip);
     // The object leaves its cell: the cell is free floor again in both tables at once.
     void VacateCell() const;
+
+private:
+    engine::Routine RevealOnceLit(bool& seen, bool imd, std::function<void()> onReveal);
 };
 
 }  // namespace Game

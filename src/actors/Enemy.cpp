@@ -68,7 +68,7 @@ void Enemy::SetPos(int i, int j, int hpValue, EnemyType kind, int shieldValue) {
     initHp = maxHp = hp + shield;
     Tint(type);
     ShowVisual(false);
-    StartRoutine(UpdateSeen(true, Config::RevealDelay));
+    UpdateSeen(true, Config::RevealDelay);
 }
 
 void Enemy::MoveKeyDown(const Notification&) {
@@ -90,13 +90,13 @@ void Enemy::MovKeyDownNormal() {
     const bool rested = move;
     move = !move;
     if (rested) {
-        StartRoutine(UpdateSeen(false, Config::RevealDelay));
+        UpdateSeen(false, Config::RevealDelay);
         return;
     }
     const auto step = ChooseStep();
     if (!step) {
         if (type == EnemyType::SnakeHead) ChangeSnakeDir(nullptr);
-        StartRoutine(UpdateSeen(false, Config::RevealDelay));
+        UpdateSeen(false, Config::RevealDelay);
         return;
     }
     const Player& hero = Hero();
@@ -107,7 +107,7 @@ void Enemy::MovKeyDownNormal() {
     } else {
         WalkBy(step->first, step->second);
     }
-    StartRoutine(UpdateSeen(false, Config::RevealDelay));
+    UpdateSeen(false, Config::RevealDelay);
 }
 
 std::optional<std::pair<int, int>> Enemy::ChooseStep() const {
@@ -182,7 +182,7 @@ void Enemy::Attack(int dis) {
         if (shield <= 0) {
             shield = 0;
             type = EnemyType::Normal;
-            StartRoutine(UpdateSeen(false, static_cast<float>(dis) * Config::FlightPerCell));
+            UpdateSeen(false, static_cast<float>(dis) * Config::FlightPerCell);
             PlayAudio("event:/breakShield");
         }
     } else {
@@ -269,16 +269,22 @@ void Enemy::EatCoin() {
     ShowNumberState();
 }
 
-engine::Routine Enemy::UpdateSeen(bool imd, float waitTime) {
+// Every enemy looks again on every step, and most are out of sight: those hide at once, with
+// nothing to wait for. On an inactive node the look is left as it was.
+void Enemy::UpdateSeen(bool imd, float waitTime) {
+    if (GetNode().ActiveInHierarchy() && !IsInHeroSight()) {
+        seen = false;
+        ShowVisual(false);
+        return;
+    }
+    StartRoutine(Reveal(imd, waitTime));
+}
+
+engine::Routine Enemy::Reveal(bool imd, float waitTime) {
     const Player& hero = Hero();
     const int r = hero.sightRadius;
     const int di = std::abs(hero.cur_x - I);
     const int dj = std::abs(hero.cur_y - J);
-    if (!InSightArea(di, dj, r)) {
-        seen = false;
-        ShowVisual(false);
-        co_return;
-    }
     seen = true;
     NotificationCenter::Get().PostDispatchEvent(ENotificationMsgType::EGuidShow,
                                                 EventArgsHelpIndex::Of(Config::HELP_TYPE::Enemy));

@@ -47,7 +47,9 @@ public:
     bool ShowsNumber() const override { return !isDead && VisualShown(); }
     void Dead(int dis);
     void EatCoin();
-    engine::Routine UpdateSeen(bool imd, float waitTime);
+    // Shows the enemy when the hero sees it, with its look after the step (at once with imd,
+    // else waitTime later), and hides it otherwise.
+    void UpdateSeen(bool imd, float waitTime);
     engine::Routine SetAni(float delayTime);
     engine::Routine DeadAni(float waitTime);
 
@@ -61,6 +63,8 @@ public:
     int ShownNumber() const { return shield != 0 ? shield : hp; }
 
 private:
+    // The enemy in sight (or on an inactive node, where nothing is started) comes into view.
+    engine::Routine Reveal(bool imd, float waitTime);
     void Tint(Config::EnemyType kind, float dim = 1.0f);
     void SpillIntoShield();
     void ShowNumberState();

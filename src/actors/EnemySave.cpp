@@ -17,7 +17,7 @@ void Enemy::SetWithSaveData(const SaveMapObjData& e) {
     ShowVisual(false);
     // The saved `seen` is not used: the reveal works visibility out again.
     StartRoutine(CheckSetNext());
-    StartRoutine(UpdateSeen(true, Config::RevealDelay));
+    UpdateSeen(true, Config::RevealDelay);
 }
 
 std::optional<SaveMapObjData> Enemy::SaveEntry() const {

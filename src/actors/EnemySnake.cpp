@@ -26,14 +26,14 @@ void Enemy::SetPosSnake(int i, int j, int hpValue, EnemyType kind, Enemy* next) 
     hp = initHp = maxHp = hpValue;
     Tint(type);
     ShowVisual(false);
-    StartRoutine(UpdateSeen(true, Config::RevealDelay));
+    UpdateSeen(true, Config::RevealDelay);
 }
 
 void Enemy::SnakeBodyTurn() {
     if (isDead) return;
     // A body keeps the head's rhythm so that a segment that becomes a head acts in step.
     move = !move;
-    StartRoutine(UpdateSeen(false, Config::RevealDelay));
+    UpdateSeen(false, Config::RevealDelay);
 }
 
 void Enemy::SnakeHeadTurn() {
@@ -54,7 +54,7 @@ void Enemy::MovKeyDownSnake(int i, int j) {
     LeaveCell();
     // No check and no coin: the cell was just left by the segment in front.
     EnterCell(i, j);
-    StartRoutine(UpdateSeen(false, Config::RevealDelay));
+    UpdateSeen(false, Config::RevealDelay);
     if (Enemy* next = snakeNext.Get()) next->MovKeyDownSnake(oldI, oldJ);
 }
 

@@ -35,13 +35,13 @@ std::optional<SaveMapObjData> Item::SaveEntry() const {
 
 void Item::MoveKeyDown(const Notification& /*n*/) {
     if (beCollect) return;
-    StartRoutine(UpdateSeen(true));
+    UpdateSeen(true);
     UpdateBeCollect();
 }
 
 // Items bring no tip of their own.
-engine::Routine Item::UpdateSeen(bool imd) {
-    return RevealWhenLit(seen, imd, {});
+void Item::UpdateSeen(bool imd) {
+    RevealWhenLit(seen, imd, {});
 }
 
 void Item::UpdateBeCollect() {

@@ -19,7 +19,7 @@ public:
 
     void SetPos(int i, int j, Config::ItemType type, bool seen);
     void MoveKeyDown(const Notification& n);
-    engine::Routine UpdateSeen(bool imd);
+    void UpdateSeen(bool imd);
     void UpdateBeCollect();
     void Collect(bool playAudio);
     std::optional<SaveMapObjData> SaveEntry() const override;

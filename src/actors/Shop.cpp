@@ -30,7 +30,7 @@ void Shop::Awake() {
 }
 
 void Shop::Start() {
-    StartRoutine(UpdateSeen(true));
+    UpdateSeen(true);
     PlaceUnderObjectRoot();
 }
 
@@ -83,11 +83,11 @@ void Shop::ShowPrice() {
 }
 
 void Shop::MoveKeyDown(const Notification&) {
-    if (!isDead) StartRoutine(UpdateSeen(true));
+    if (!isDead) UpdateSeen(true);
 }
 
-engine::Routine Shop::UpdateSeen(bool imd) {
-    return RevealWhenLit(seen, imd, [this] {
+void Shop::UpdateSeen(bool imd) {
+    RevealWhenLit(seen, imd, [this] {
         SetAni();
         PostTip(Config::HELP_TYPE::Shop);
     });

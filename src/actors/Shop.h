@@ -29,7 +29,7 @@ public:
     void SetPos(int i, int j, Config::ShopType st);
     void SetPos(int i, int j, Config::ShopType st, int hp, bool seen);
     void MoveKeyDown(const Notification& n);
-    engine::Routine UpdateSeen(bool imd);
+    void UpdateSeen(bool imd);
     void SetAni();
     void Attack(int dis) override;
     bool ShowsNumber() const override { return VisualShown(); }

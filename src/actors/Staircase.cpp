@@ -35,12 +35,12 @@ std::optional<SaveMapObjData> Staircase::SaveEntry() const {
 }
 
 void Staircase::MoveKeyDown(const Notification& /*n*/) {
-    StartRoutine(UpdateSeen(true));
+    UpdateSeen(true);
     UpdateBeCollect();
 }
 
-engine::Routine Staircase::UpdateSeen(bool imd) {
-    return RevealWhenLit(seen, imd, [] { PostTip(Config::HELP_TYPE::NextLevel); });
+void Staircase::UpdateSeen(bool imd) {
+    RevealWhenLit(seen, imd, [] { PostTip(Config::HELP_TYPE::NextLevel); });
 }
 
 void Staircase::UpdateBeCollect() {

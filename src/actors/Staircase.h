@@ -15,7 +15,7 @@ public:
 
     void SetPos(int i, int j, bool seen);
     void MoveKeyDown(const Notification& n);
-    engine::Routine UpdateSeen(bool imd);
+    void UpdateSeen(bool imd);
     void UpdateBeCollect();
     void ADReward(const Notification& n);
     std::optional<SaveMapObjData> SaveEntry() const override;

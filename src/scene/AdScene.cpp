@@ -14,12 +14,20 @@ namespace {
 using engine::Node;
 namespace pal = ui::palette;
 
-// The house advertisements keep no clock of their own; the frame drives them.
+// The house advertisements keep no clock of their own; the frame drives them while they load
+// or play, and passes this clock by otherwise.
 class HouseAdsClock final : public engine::Component {
 public:
     explicit HouseAdsClock(platform::HouseAds& ads) : ads_(ads) {}
+    void Awake() override {
+        ads_.SetOnBusy([this] { WakeUp(); });
+    }
     // Unscaled: an advertisement runs its full length whatever the game's time scale.
-    void Update() override { ads_.Advance(GetScene().GetTime().unscaledDeltaTime); }
+    void Update() override {
+        ads_.Advance(GetScene().GetTime().unscaledDeltaTime);
+        if (!ads_.Busy()) Sleep();
+    }
+    void OnDestroy() override { ads_.SetOnBusy({}); }
 
 private:
     platform::HouseAds& ads_;

@@ -19,6 +19,7 @@ void HouseAds::SetRewardedListener(std::shared_ptr<RewardedListener> listener) {
 void HouseAds::Load(const std::string& placementId, const Extras& /*extras*/) {
     // A second request while one is under way is answered by the first.
     loading_.try_emplace(placementId, timing_.loadSeconds);
+    if (onBusy_) onBusy_();
 }
 
 bool HouseAds::IsReady(const std::string& placementId) const {
@@ -35,6 +36,7 @@ void HouseAds::Show(const std::string& placementId) {
     // One fill plays once; the next show needs a new load.
     ready_.erase(placementId);
     playback_ = Playback{placementId, timing_.playSeconds};
+    if (onBusy_) onBusy_();
     ShowCountdown();
     ShowScreen(true);
     if (listener) listener->PlayStart(placementId, Info());
@@ -66,7 +68,6 @@ void HouseAds::AdvancePlayback(float dt) {
 }
 
 void HouseAds::AdvanceLoads(float dt) {
-    if (loading_.empty()) return;  // as it is nearly every frame
     // Collected first: a listener may ask for the next load while it hears of this one.
     std::vector<std::string> filled;
     for (auto it = loading_.begin(); it != loading_.end();) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/ads/AdService.h"
 #include "platform/engine/Button.h"
@@ -42,6 +44,10 @@ public:
     void AttachScreen(engine::Node& panel, engine::Text& countdown, engine::Button& close);
     // Moves loading and playback on by one frame.
     void Advance(float dt);
+    // Whether Advance has anything to move on. Whoever drives the frame may stop calling it
+    // meanwhile: onBusy is told as soon as a load or a playback begins (empty: nobody).
+    bool Busy() const { return playback_.has_value() || !loading_.empty(); }
+    void SetOnBusy(std::function<void()> onBusy) { onBusy_ = std::move(onBusy); }
     // The viewer closes the advertisement that is playing.
     void Close();
     bool IsPlaying() const { return playback_.has_value(); }
@@ -64,6 +70,7 @@ private:
     std::map<std::string, float> loading_;  // placement -> seconds until it has filled
     std::set<std::string> ready_;
     std::optional<Playback> playback_;
+    std::function<void()> onBusy_;
     engine::Ref<engine::Node> panel_;
     engine::Ref<engine::Text> countdown_;
 };
