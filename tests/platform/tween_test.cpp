@@ -319,6 +319,28 @@ TEST_F(TweenTest, StepCallbackMayKillItsOwnEndlessLoop) {
     EXPECT_EQ(node.LocalPosition(), (Vec3{1, 0, 0}));
 }
 
+// A callback acts on the frame it runs in: a tween it kills further down the list no longer
+// moves in that frame, and one it makes moves first in the next.
+TEST_F(TweenTest, CallbackKillsLaterTweensAtOnceWhileItsNewOnesWaitAFrame) {
+    Node& later = scene.CreateNode("later");
+    Node& fresh = scene.CreateNode("fresh");
+    tween::Tween* slide = nullptr;
+    tweens.MoveLocal(node, {1, 0, 0}, 0.25f).OnComplete([&] {
+        slide->Kill();
+        tweens.MoveLocal(fresh, {1, 0, 0}, 1);
+    });
+    slide = &tweens.MoveLocal(later, {1, 0, 0}, 1);
+    run.Frames(29);
+    const Vec3 stopped = later.LocalPosition();
+    run.Frame();
+    EXPECT_EQ(node.LocalPosition(), (Vec3{1, 0, 0}));
+    EXPECT_EQ(later.LocalPosition(), stopped);
+    EXPECT_EQ(fresh.LocalPosition(), (Vec3{}));
+    run.Frame();
+    EXPECT_NEAR(fresh.LocalPosition().x, run.Dt(), kEps);
+    EXPECT_EQ(later.LocalPosition(), stopped);
+}
+
 TEST_F(TweenTest, CompletionMayReplaceEveryTweenOfItsNode) {
     int slideDone = 0;
     tweens.MoveLocal(node, {10, 0, 0}, 1).OnComplete([&] { ++slideDone; });
