@@ -40,13 +40,17 @@ protected:
 
 }  // namespace
 
+// Every save says so, the note gone by itself before the next one.
 TEST_F(HudFeedback, SavingSaysSoForAMoment) {
-    ASSERT_TRUE(w.Click("SaveButton"));
-    w.Frame();
-    ASSERT_TRUE(w.Find("toastText")->ActiveInHierarchy());
-    EXPECT_EQ(Text("toastText"), "已存档");
-    w.Seconds(2);
-    EXPECT_FALSE(w.Find("toastText")->ActiveInHierarchy());
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(w.Click("SaveButton"));
+        w.Frame();
+        ASSERT_TRUE(w.Find("toastText")->ActiveInHierarchy());
+        EXPECT_EQ(Text("toastText"), "已存档");
+        w.Seconds(2);
+        EXPECT_FALSE(w.Find("toastText")->ActiveInHierarchy());
+    }
 }
 
 TEST_F(HudFeedback, TheFloorBonusOfferCountsWhatIsLeft) {
