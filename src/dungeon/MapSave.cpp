@@ -40,6 +40,7 @@ SaveData MapControler::SaveCurGameData(const RunAllowances& run) const {
     data.curEnemyLastCount = curEnemyLastCount;
     data.addEnemyCount = addEnemyCount;
     SaveObjects(data);
+    data.groundMap.Reserve(groundList.size());
     for (const Ground* tile : groundList)
         if (tile) data.groundMap.Set(SaveData::KeyText(tile->I, tile->J), tile->seen);
     return data;

@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <charconv>
 #include <concepts>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -80,43 +83,121 @@ const std::vector<std::string_view>& MemberNames() {
 // Writing, straight into the text: the file is a few thousand members, and building a
 // document first would cost more than the text itself.
 
-void Append(std::string& out, int32_t value) {
-    char digits[12];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+// The text being written, through a cursor into room made ahead: each piece costs a bounds
+// check and a copy, not a call into the string.
+class TextOut {
+public:
+    explicit TextOut(size_t expected)
+        : text_(expected, '\0'), at_(text_.data()), end_(at_ + expected) {}
+
+    // Copies a fixed `Size` bytes, of which the first `length` count: a copy whose size the
+    // compiler knows is a few moves instead of a call.
+    template <size_t Size>
+    void PutPadded(const std::array<char, Size>& bytes, size_t length) {
+        Room(Size);
+        std::memcpy(at_, bytes.data(), Size);
+        at_ += length;
+    }
+    void Put(std::string_view text) {
+        Room(text.size());
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    // `"key":` for a key that needs no escapes.
+    void PutPlainKey(std::string_view key) {
+        Room(key.size() + 3);
+        *at_ = '"';
+        std::memcpy(at_ + 1, key.data(), key.size());
+        at_ += key.size() + 1;
+        *at_++ = '"';
+        *at_++ = ':';
+    }
+    void Put(char c) {
+        Room(1);
+        *at_++ = c;
+    }
+    void Put(int32_t value) {
+        Room(kIntDigits);
+        at_ = std::to_chars(at_, at_ + kIntDigits, value).ptr;
+    }
+    void Put(bool value) {
+        static constexpr std::array<char, 5> kTrue{'t', 'r', 'u', 'e'},
+            kFalse{'f', 'a', 'l', 's', 'e'};
+        PutPadded(value ? kTrue : kFalse, value ? 4 : 5);
+    }
+
+    std::string Take() && {
+        text_.resize(static_cast<size_t>(at_ - text_.data()));
+        return std::move(text_);
+    }
+
+private:
+    static constexpr size_t kIntDigits = 11;  // "-2147483648"
+
+    void Room(size_t bytes) {
+        if (static_cast<size_t>(end_ - at_) < bytes) Grow(bytes);
+    }
+    void Grow(size_t bytes) {
+        const auto used = static_cast<size_t>(at_ - text_.data());
+        text_.resize(std::max(2 * text_.size(), used + bytes));
+        at_ = text_.data() + used;
+        end_ = text_.data() + text_.size();
+    }
+
+    std::string text_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+};
+
+void Append(TextOut& out, int32_t value) {
+    out.Put(value);
 }
-void Append(std::string& out, bool value) {
-    out += value ? std::string_view("true") : std::string_view("false");
+void Append(TextOut& out, bool value) {
+    out.Put(value);
 }
-void Append(std::string& out, const SaveMapObjData& entry);
+void Append(TextOut& out, const SaveMapObjData& entry);
 template <class V>
-void Append(std::string& out, const SaveMap<V>& map);
+void Append(TextOut& out, const SaveMap<V>& map);
+
+bool IsPlainKey(std::string_view key) {
+    return std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
 
 // Member names and cell keys are plain ASCII words; anything else (an item name from a future
 // build) is escaped as JSON, non-ASCII included.
-void AppendKey(std::string& out, std::string_view key) {
-    const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
-    if (plain) {
-        out += '"';
-        out += key;
-        out += std::string_view("\":");
-    } else {
-        out += nlohmann::json(key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-        out += ':';
-    }
+std::string KeyText(std::string_view key) {
+    if (IsPlainKey(key)) return '"' + std::string(key) + "\":";
+    return nlohmann::json(key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ':';
+}
+
+void AppendKey(TextOut& out, std::string_view key) {
+    if (IsPlainKey(key))
+        out.PutPlainKey(key);
+    else
+        out.Put(KeyText(key));
 }
 
 // What comes before each member's value: `{"version":` for the first member, `,"name":` for
-// every other.
+// every other, padded for one fixed copy.
+struct Opening {
+    std::array<char, 32> bytes{};
+    size_t length = 0;
+};
+
 template <class Record>
-const std::vector<std::string>& MemberOpenings() {
-    static const std::vector<std::string> openings = [] {
-        std::vector<std::string> list;
+const std::vector<Opening>& MemberOpenings() {
+    static const std::vector<Opening> openings = [] {
+        std::vector<Opening> list;
         for (const std::string_view name : MemberNames<Record>()) {
-            std::string text(1, list.empty() ? '{' : ',');
-            AppendKey(text, name);
-            list.push_back(std::move(text));
+            const std::string text = (list.empty() ? '{' : ',') + KeyText(name);
+            Opening opening;
+            // The names are this file's own, far shorter than the room.
+            if (text.size() > opening.bytes.size()) throw std::length_error("member name: " + text);
+            opening.length = text.size();
+            std::copy(text.begin(), text.end(), opening.bytes.begin());
+            list.push_back(opening);
         }
         return list;
     }();
@@ -124,31 +205,32 @@ const std::vector<std::string>& MemberOpenings() {
 }
 
 template <class Record>
-void AppendMembers(std::string& out, const Record& record) {
-    const std::vector<std::string>& openings = MemberOpenings<Record>();
+void AppendMembers(TextOut& out, const Record& record) {
+    const std::vector<Opening>& openings = MemberOpenings<Record>();
     size_t k = 0;
     ForEachMember(record, [&](const char*, const auto& value) {
-        out += openings[k++];
+        const Opening& opening = openings[k++];
+        out.PutPadded(opening.bytes, opening.length);
         Append(out, value);
     });
-    out += '}';
+    out.Put('}');
 }
 
-void Append(std::string& out, const SaveMapObjData& entry) {
+void Append(TextOut& out, const SaveMapObjData& entry) {
     AppendMembers(out, entry);
 }
 
 template <class V>
-void Append(std::string& out, const SaveMap<V>& map) {
-    out += '{';
+void Append(TextOut& out, const SaveMap<V>& map) {
+    out.Put('{');
     bool first = true;
     for (const auto& [key, value] : map) {
-        if (!first) out += ',';
+        if (!first) out.Put(',');
         first = false;
         AppendKey(out, key);
         Append(out, value);
     }
-    out += '}';
+    out.Put('}');
 }
 
 // Reading: one pass over the text straight into the record, without a document in between.
@@ -588,10 +670,9 @@ private:
 }  // namespace
 
 std::string SaveData::ToJson() const {
-    std::string text;
-    text.reserve(64 * (objMap.Size() * 4 + groundMap.Size() / 4 + 8));
+    TextOut text(64 * (objMap.Size() * 4 + groundMap.Size() / 4 + 8));
     AppendMembers(text, *this);
-    return text;
+    return std::move(text).Take();
 }
 
 std::optional<SaveData> SaveData::Parse(const std::string& json, std::string* why) {

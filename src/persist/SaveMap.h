@@ -16,9 +16,17 @@ class SaveMap {
 public:
     using Entry = std::pair<std::string, V>;
 
+    // Room for `count` keys in all, so that setting them moves nothing.
+    void Reserve(size_t count) {
+        entries_.reserve(count);
+        size_t slots = slots_.empty() ? kFirstSlots : slots_.size();
+        while (slots < 2 * count) slots *= 2;
+        if (slots > slots_.size()) Reindex(slots);
+    }
     // A new key goes to the end; a key already present keeps its place and takes the value.
     void Set(std::string_view key, V value) {
-        if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+        if (2 * (entries_.size() + 1) > slots_.size())
+            Reindex(slots_.empty() ? kFirstSlots : 2 * slots_.size());
         uint32_t& slot = SlotOf(key);
         if (slot != 0) {
             entries_[slot - 1].second = std::move(value);
@@ -59,8 +67,9 @@ private:
         for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
         return static_cast<size_t>(hash);
     }
-    void Grow() {
-        slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+    static constexpr size_t kFirstSlots = 64;
+    void Reindex(size_t slots) {
+        slots_.assign(slots, 0);
         for (size_t k = 0; k < entries_.size(); ++k)
             SlotOf(entries_[k].first) = static_cast<uint32_t>(k + 1);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,29 @@ TEST(SaveKeyTest, KeyTextsParseBackToTheirCells) {
 TEST(SaveKeyTest, OnlyCanonicalKeysOfTheGridAreCellKeys) {
     for (const char* text : {"", "-0", "-1", "+1", "01", "4096", "1x", " 1", "99999999999"})
         EXPECT_FALSE(SaveData::KeyNumber(text)) << '"' << text << '"';
+}
+
+// What the writer must spell out whole: the widest numbers, keys that need escapes, and a
+// record far longer than the room it first makes for one.
+TEST(SaveWriterTest, WritesEveryNumberAndKeyInFull) {
+    SaveData data;
+    data.version = std::numeric_limits<int32_t>::min();
+    data.hp = std::numeric_limits<int32_t>::max();
+    data.itemMap.Set("Ma\"g\\n\xC3\xA9t", true);
+    data.itemMap.Set("", false);
+    Game::SaveMapObjData entry;
+    entry.enemyHp = std::numeric_limits<int32_t>::min();
+    entry.isMove = true;
+    data.objMap.Set("4095", entry);
+    for (int k = 0; k < 4096; ++k) data.groundMap.Set(std::to_string(k), k % 3);
+
+    const std::string text = data.ToJson();
+    for (const char* piece :
+         {R"({"version":-2147483648,)", R"("hp":2147483647,)",
+          R"("itemMap":{"Ma\"g\\n\u00e9t":true,"":false},)", R"("enemyHp":-2147483648,)",
+          R"("isMove":true,)", R"("groundMap":{"0":0,"1":1,)"})
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
+    EXPECT_TRUE(text.ends_with(R"("4095":0}})")) << text.substr(text.size() - 20);
 }
 
 // Joins golden lines written one entry a line; the file itself has no line breaks.
