@@ -667,6 +667,113 @@ private:
     int depth_ = 0;        // objects and arrays open around the reading
     std::string scratch_;  // the last string read that had escapes
 };
+
+// A text as this game writes it is read by retracing the writer's steps: each member's opening
+// as the writer spells it, numbers without signs of other spellings, keys without escapes.
+// Anything else (spaces, escapes, another order, a record edited by hand) is left to the full
+// reader, from the start, so a text this accepts is read exactly as the full reader reads it.
+class WrittenTextReader {
+public:
+    explicit WrittenTextReader(std::string_view text)
+        : at_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Read(SaveData& record) { return ReadMembers(record) && at_ == end_; }
+
+private:
+    template <class Record>
+    bool ReadMembers(Record& record) {
+        const std::vector<Opening>& openings = MemberOpenings<Record>();
+        size_t k = 0;
+        bool read = true;
+        ForEachMember(record, [&](const char*, auto& value) {
+            const Opening& opening = openings[k++];
+            read = read && Take(std::string_view(opening.bytes.data(), opening.length)) &&
+                   ReadValue(value);
+        });
+        return read && Take('}');
+    }
+
+    bool ReadValue(SaveMapObjData& out) { return ReadMembers(out); }
+
+    // "0", or digits without a leading zero after an optional minus, within 32 bits.
+    bool ReadValue(int32_t& out) {
+        const bool negative = Take('-');
+        constexpr int kMaxDigits = 10;
+        int64_t magnitude = 0;
+        int digits = 0;
+        for (; digits <= kMaxDigits && at_ != end_ && IsDigit(*at_); ++digits, ++at_) {
+            if (digits == 1 && magnitude == 0) return false;
+            magnitude = magnitude * 10 + (*at_ - '0');
+        }
+        const int64_t value = negative ? -magnitude : magnitude;
+        if (digits == 0 || digits > kMaxDigits || (negative && magnitude == 0) ||
+            value < std::numeric_limits<int32_t>::min() ||
+            value > std::numeric_limits<int32_t>::max())
+            return false;
+        out = static_cast<int32_t>(value);
+        return true;
+    }
+
+    bool ReadValue(bool& out) {
+        if (Take("true")) {
+            out = true;
+            return true;
+        }
+        out = false;
+        return Take("false");
+    }
+
+    // Each key once, as the writer lists them.
+    template <class V>
+    bool ReadValue(SaveMap<V>& out) {
+        if (!Take('{')) return false;
+        if (Take('}')) return true;
+        // A map of plain values ends at the first closing brace: its commas count its keys.
+        if constexpr (std::is_arithmetic_v<V>) {
+            const char* close = std::find(at_, end_, '}');
+            out.Reserve(out.Size() + 1 + static_cast<size_t>(std::count(at_, close, ',')));
+        }
+        do {
+            std::string_view key;
+            V value{};
+            if (!ReadKey(key) || !ReadValue(value)) return false;
+            const size_t before = out.Size();
+            out.Set(key, std::move(value));
+            if (out.Size() == before) return false;
+        } while (Take(','));
+        return Take('}');
+    }
+
+    // `"key":` of letters and digits only.
+    bool ReadKey(std::string_view& key) {
+        if (!Take('"')) return false;
+        const char* start = at_;
+        while (at_ != end_ && IsKeyCharacter(*at_)) ++at_;
+        key = std::string_view(start, static_cast<size_t>(at_ - start));
+        return Take('"') && Take(':');
+    }
+
+    static bool IsKeyCharacter(char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }
+
+    bool Take(char c) {
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
+    bool Take(std::string_view text) {
+        if (static_cast<size_t>(end_ - at_) < text.size() ||
+            std::memcmp(at_, text.data(), text.size()) != 0)
+            return false;
+        at_ += text.size();
+        return true;
+    }
+
+    const char* at_;
+    const char* end_;
+};
+
 }  // namespace
 
 std::string SaveData::ToJson() const {
@@ -678,12 +785,13 @@ std::string SaveData::ToJson() const {
 std::optional<SaveData> SaveData::Parse(const std::string& json, std::string* why) {
     SaveData data;
     std::string problem;
-    RecordReader reader(json);
-    if (!reader.ReadDocument(data, problem)) {
-        problem = reader.TooDeep() ? "nested too deep" : "not JSON";
-    } else if (problem.empty()) {
-        problem = Problem(data);
+    if (!WrittenTextReader(json).Read(data)) {
+        data = SaveData();
+        RecordReader reader(json);
+        if (!reader.ReadDocument(data, problem))
+            problem = reader.TooDeep() ? "nested too deep" : "not JSON";
     }
+    if (problem.empty()) problem = Problem(data);
     if (problem.empty()) return data;
     if (why) *why = problem;
     return std::nullopt;
@@ -695,13 +803,13 @@ std::string SaveData::KeyText(int i, int j) {
 
 std::optional<int32_t> SaveData::KeyNumber(std::string_view text) {
     // Only the form KeyText writes, so that each cell has exactly one key text.
-    if (text.empty() || text[0] < '0' || text[0] > '9' || (text.size() > 1 && text[0] == '0'))
-        return std::nullopt;
+    if (text.empty() || (text.size() > 1 && text[0] == '0')) return std::nullopt;
     int32_t number = 0;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, number);
-    if (error != std::errc{} || end != last || number >= Config::MAX_I * Config::MAX_J)
-        return std::nullopt;
+    for (const char c : text) {
+        if (!IsDigit(c)) return std::nullopt;
+        number = number * 10 + (c - '0');
+        if (number >= Config::MAX_I * Config::MAX_J) return std::nullopt;
+    }
     return number;
 }
 

@@ -495,3 +495,47 @@ TEST(SaveFileReader, ReadsEveryJsonSpellingAndNothingElse) {
         }
     }
 }
+
+// A text exactly as the game writes it is read by a quicker path than one with a space in
+// front; texts a character away from that form must come out of both alike.
+TEST(SaveFileReader, TheGamesOwnTextAndItsNearMissesReadAsTheFullReaderReadsThem) {
+    const std::string valid = ValidText();
+    struct Case {
+        const char* what;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"as written", "", ""},
+        {"minus zero", R"("gemNum":0)", R"("gemNum":-0)"},
+        {"a leading zero", R"("gemNum":0)", R"("gemNum":00)"},
+        {"the widest numbers", R"("gemNum":0,"coinEachFloor":25)",
+         R"("gemNum":-2147483648,"coinEachFloor":2147483647)"},
+        {"a number past 32 bits", R"("gemNum":0)", R"("gemNum":2147483648)"},
+        {"eleven digits", R"("gemNum":0)", R"("gemNum":10000000000)"},
+        {"a fraction", R"("gemNum":0)", R"("gemNum":0.0)"},
+        {"a tile twice, the second value kept", R"("134":2})", R"("134":2,"134":1})"},
+        {"a member twice", R"("hp":4)", R"("hp":4,"hp":5)"},
+        {"a member missing", R"("hp":4,)", ""},
+        {"members swapped", R"("hpMax":5,"hp":4)", R"("hp":4,"hpMax":5)"},
+        {"an empty key", R"("134":2})", R"("134":2,"":1})"},
+        {"an empty map", R"("itemMap":{"Magnet":true})", R"("itemMap":{})"},
+        {"a word of the wrong kind", R"("seen":false)", R"("seen":0)"},
+        {"a cut text", R"(,"134":2}})", R"(,"134":2})"},
+        {"a NUL byte after the record", R"("134":2}})", std::string("\"134\":2}}\0", 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = valid;
+        if (!c.from.empty()) {
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, c.from.size(), c.to);
+        }
+        std::string why, fullWhy;
+        const std::optional<SaveData> read = SaveData::Parse(text, &why);
+        const std::optional<SaveData> full = SaveData::Parse(" " + text, &fullWhy);
+        EXPECT_EQ(read, full);
+        EXPECT_EQ(why, fullWhy);
+    }
+    EXPECT_TRUE(SaveData::Parse(valid, nullptr));
+}
