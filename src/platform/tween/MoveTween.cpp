@@ -12,7 +12,7 @@ void MoveTween::Begin() {
 }
 
 void MoveTween::Sample(float progress) {
-    Write(engine::Lerp(from_, to_, Eased(progress)));
+    Show(progress);
 }
 
 void MoveTween::Finish() {
@@ -22,23 +22,6 @@ void MoveTween::Finish() {
 engine::Vec3 MoveTween::Read() const {
     return property_ == Property::WorldPosition ? Target().WorldPosition()
                                                 : Target().LocalPosition();
-}
-
-void MoveTween::Write(engine::Vec3 value) {
-    switch (property_) {
-        case Property::LocalPosition:
-            Target().SetLocalPosition(value);
-            break;
-        case Property::WorldPosition:
-            Target().SetWorldPosition(value);
-            break;
-        case Property::LocalY: {
-            engine::Vec3 p = Target().LocalPosition();
-            p.y = value.y;
-            Target().SetLocalPosition(p);
-            break;
-        }
-    }
 }
 
 }  // namespace tween

@@ -24,12 +24,19 @@ protected:
 
 private:
     friend class Tweens;
-    // Sample of a move of the local position, inline: most tweens are enemies sliding a cell.
-    void SampleLocal(float progress) {
-        Target().SetLocalPosition(engine::Lerp(from_, to_, Eased(progress)));
-    }
+    // Sample without the virtual call: most tweens of a frame are moves, enemies sliding a cell.
+    void Show(float progress) { Write(engine::Lerp(from_, to_, Eased(progress))); }
     engine::Vec3 Read() const;
-    void Write(engine::Vec3 value);
+    void Write(engine::Vec3 value) {
+        engine::Node& node = Target();
+        if (property_ == Property::LocalPosition) {
+            node.SetLocalPosition(value);
+        } else if (property_ == Property::LocalY) {
+            node.SetLocalPosition({node.LocalPosition().x, value.y, node.LocalPosition().z});
+        } else {
+            node.SetWorldPosition(value);
+        }
+    }
 
     Property property_;
     engine::Vec3 from_{};

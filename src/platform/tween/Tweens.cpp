@@ -15,15 +15,19 @@ using engine::Vec3;
 
 Tweens::Tweens(engine::Scene& scene) : scene_(scene) {}
 
-Tween& Tweens::Add(std::unique_ptr<Tween> tween, MoveTween* localMove) {
-    tweens_.push_back({std::move(tween), localMove});
+Tween& Tweens::Add(std::unique_ptr<Tween> tween) {
+    tweens_.push_back({std::move(tween), nullptr});
     return *tweens_.back().tween;
 }
 
+Tween& Tweens::Add(std::unique_ptr<MoveTween> move) {
+    MoveTween& m = *move;
+    tweens_.push_back({std::move(move), &m});
+    return m;
+}
+
 Tween& Tweens::MoveLocal(Node& node, Vec3 to, float duration) {
-    auto move = std::make_unique<MoveTween>(node, MoveTween::Property::LocalPosition, to, duration);
-    MoveTween* localMove = move.get();
-    return Add(std::move(move), localMove);
+    return Add(std::make_unique<MoveTween>(node, MoveTween::Property::LocalPosition, to, duration));
 }
 
 Tween& Tweens::MoveWorld(Node& node, Vec3 to, float duration) {
@@ -79,8 +83,8 @@ void Tweens::Advance(float deltaTime) {
             continue;
         }
         t.clock_ = clock;
-        if (MoveTween* move = tweens_[i].localMove)
-            move->SampleLocal(t.ProgressAt(clock));
+        if (MoveTween* move = tweens_[i].move)
+            move->Show(t.ProgressAt(clock));
         else
             t.Sample(t.ProgressAt(clock));
     }

@@ -49,9 +49,10 @@ public:
 private:
     struct Entry {
         std::unique_ptr<Tween> tween;
-        MoveTween* localMove;  // the same tween when it moves a local position, else null
+        MoveTween* move;  // the same tween when it is a move, else null
     };
-    Tween& Add(std::unique_ptr<Tween> tween, MoveTween* localMove = nullptr);
+    Tween& Add(std::unique_ptr<Tween> tween);
+    Tween& Add(std::unique_ptr<MoveTween> move);
 
     engine::Scene& scene_;
     // Ended tweens are removed only at the end of an advance, so that callbacks may end any
