@@ -97,13 +97,18 @@ public:
         count_ += (value != nullptr) - (slot != nullptr);
         slot = value;
         occupied_.Assign(key, value != nullptr);
+        ++writes_;
     }
     void clear() {
         for (int32_t key : occupied_) slots_[static_cast<size_t>(key)].second = nullptr;
         occupied_.clear();
         count_ = 0;
+        ++writes_;
     }
     size_t size() const { return count_; }
+    // Grows with every Set and clear: what was read from the table still stands while it
+    // stays.
+    uint64_t Writes() const { return writes_; }
 
     class Iterator {
     public:
@@ -127,6 +132,7 @@ private:
     std::array<Entry, CellBits::kCells> slots_;
     CellBits occupied_;
     size_t count_ = 0;
+    uint64_t writes_ = 0;
 };
 
 }  // namespace Game

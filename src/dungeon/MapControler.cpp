@@ -59,6 +59,7 @@ Config::RoomType MapControler::GetRoomType(int i, int j) const {
 }
 
 void MapControler::SetMapData(int i, int j, Config::RoomType rt) {
+    ++cellWrites_;
     if (HasFloor()) Cell(MAP, i, j) = static_cast<int32_t>(rt);
 }
 
@@ -96,6 +97,7 @@ void MapControler::GridSet(int i, int j, int32_t v) {
         engine::Log::Write("OUT OF BOUNDS!");
         return;
     }
+    ++cellWrites_;
     if (HasFloor()) Cell(MAP, i, j) = v;
 }
 

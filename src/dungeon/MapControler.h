@@ -39,7 +39,9 @@ public:
     engine::Template ObjCoin, ObjEnemy, ObjShop, ObjStaircase, ObjItem;
     int32_t MAX_I = Config::MAX_I;
     int32_t MAX_J = Config::MAX_J;
-    std::vector<int32_t> MAP;          // [i * MAX_J + j]; empty until the first floor
+    // [i * MAX_J + j]; empty until the first floor. A cell is written through SetMapData or
+    // GridSet only, so that CellWrites counts it.
+    std::vector<int32_t> MAP;
     std::vector<int32_t> MAPDistance;  // same layout; empty until the first hero step
     // The distance of a cell enemies may not enter: rock, or a cell taken in this step.
     static constexpr int32_t kBlocked = 99999;
@@ -88,6 +90,10 @@ public:
     void GridSet(int i, int j, int32_t v);
     bool GetPosCanShot(int i, int j) const;
     bool InGrid(int i, int j) const { return i >= 0 && j >= 0 && i < MAX_I && j < MAX_J; }
+    // Grows with every write of a cell's content through the setters and with every change of
+    // the object table; a cell comes to hold something only through one, the grid is otherwise
+    // only emptied. So what was read from the cells still stands while it stays.
+    uint64_t CellWrites() const { return cellWrites_ + objMap.Writes(); }
 
     // Object and tile tables.
     void SetObjectMap(int i, int j, DungeonObjBase* obj);
@@ -189,8 +195,9 @@ private:
     template <class Fits>
     Ground* DrawTile(Fits fits);
     void Unfit(const char* rule) { unfitRule_ = rule; }
-    std::string unfitRule_;  // the placement rule that found no cell on this build, if any
-    int32_t stairKey_ = -1;  // the cell of the floor's staircase; it never moves
+    std::string unfitRule_;    // the placement rule that found no cell on this build, if any
+    int32_t stairKey_ = -1;    // the cell of the floor's staircase; it never moves
+    uint64_t cellWrites_ = 0;  // of the grid's cells
     int32_t& Cell(std::vector<int32_t>& grid, int i, int j) {
         return grid[static_cast<size_t>(i * MAX_J + j)];
     }

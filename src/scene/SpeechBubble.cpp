@@ -37,6 +37,17 @@ float TextWidth(const std::string& text) {
     return em * kFontSize;
 }
 
+// The whole number at or below a coordinate, and the one at or above it: std::floor and
+// std::ceil for the coordinates of a floor, in a few instructions.
+int FloorToInt(float v) {
+    const int t = static_cast<int>(v);
+    return t - static_cast<int>(static_cast<float>(t) > v);
+}
+int CeilToInt(float v) {
+    const int t = static_cast<int>(v);
+    return t + static_cast<int>(static_cast<float>(t) < v);
+}
+
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
            b.y < a.y + a.height;
@@ -53,14 +64,18 @@ Rect Union(const Rect& a, const Rect& b) {
             std::max(a.y + a.height, b.y + b.height) - y};
 }
 
+bool ShowsNumberKind(Config::RoomType type) {
+    return type == Config::RoomType::Enemy || type == Config::RoomType::Shop ||
+           type == Config::RoomType::Coin;
+}
+
 Rect Around(Vec2 centre, Vec2 size) {
     return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
 }
 
 }  // namespace
 
-// Only the cells in or near the region are looked at, not every object of the floor: the
-// bubble is placed every frame while the hero speaks.
+// Only the cells in or near the region are looked at, not every object of the floor.
 const std::vector<Rect>& SpeechBubble::NumberBoxes(const MapControler& map, const Rect& region) {
     std::vector<Rect>& boxes = numbers_;
     boxes.clear();
@@ -68,30 +83,45 @@ const std::vector<Rect>& SpeechBubble::NumberBoxes(const MapControler& map, cons
     const float half = 0.5f - kCellInset;
     constexpr float kReach = 1.5f;
     // World x is i - center_x, world y is center_y - j.
-    const int iFrom = std::max(0, static_cast<int>(std::floor(region.x - kReach)) + Util::center_x);
-    const int iTo =
-        std::min(map.MAX_I - 1,
-                 static_cast<int>(std::ceil(region.x + region.width + kReach)) + Util::center_x);
-    const int jFrom = std::max(
-        0, Util::center_y - static_cast<int>(std::ceil(region.y + region.height + kReach)));
-    const int jTo =
-        std::min(map.MAX_J - 1, Util::center_y - static_cast<int>(std::floor(region.y - kReach)));
-    for (int i = iFrom; i <= iTo; ++i) {
-        const int32_t* column = map.MAP.data() + static_cast<size_t>(i) * map.MAX_J;
-        for (int j = jFrom; j <= jTo; ++j) {
-            // Enemies (while alive), shops and coins show a number; the cell says which stand
-            // there.
-            const auto type = static_cast<Config::RoomType>(column[j]);
-            if (type != Config::RoomType::Enemy && type != Config::RoomType::Shop &&
-                type != Config::RoomType::Coin)
-                continue;
-            const DungeonObjBase* obj = map.objMap.Get(MapControler::Key(i, j));
-            if (!obj || !obj->ShowsNumber()) continue;
-            const engine::Vec3 at = obj->GetNode().WorldPosition();
-            boxes.push_back({at.x - half, at.y - half, 2 * half, 2 * half});
-        }
+    const CellRange want{
+        std::max(0, FloorToInt(region.x - kReach) + Util::center_x),
+        std::min(map.MAX_I - 1, CeilToInt(region.x + region.width + kReach) + Util::center_x),
+        std::max(0, Util::center_y - CeilToInt(region.y + region.height + kReach)),
+        std::min(map.MAX_J - 1, Util::center_y - FloorToInt(region.y - kReach))};
+    if (&map != gatheredFrom_ || map.CellWrites() != gatheredAt_ || !gathered_.Holds(want)) {
+        // Two cells to spare on every side: the camera's slide after a step then stays inside.
+        constexpr int kSpare = 2;
+        Gather(map, {std::max(0, want.iFrom - kSpare), std::min(map.MAX_I - 1, want.iTo + kSpare),
+                     std::max(0, want.jFrom - kSpare), std::min(map.MAX_J - 1, want.jTo + kSpare)});
+    }
+    for (const Candidate& c : candidates_) {
+        // The grid may have been laid anew since, every cell rock.
+        if (!want.Has(c.i, c.j) ||
+            !ShowsNumberKind(static_cast<Config::RoomType>(
+                map.MAP[static_cast<size_t>(c.i) * map.MAX_J + c.j])) ||
+            !c.obj->ShowsNumber())
+            continue;
+        const engine::Vec3 at = c.obj->GetNode().WorldPosition();
+        boxes.push_back({at.x - half, at.y - half, 2 * half, 2 * half});
     }
     return boxes;
+}
+
+void SpeechBubble::Gather(const MapControler& map, const CellRange& range) {
+    candidates_.clear();
+    for (int i = range.iFrom; i <= range.iTo; ++i) {
+        const int32_t* column = map.MAP.data() + static_cast<size_t>(i) * map.MAX_J;
+        for (int j = range.jFrom; j <= range.jTo; ++j) {
+            // Enemies (while alive), shops and coins show a number; the cell says which stand
+            // there.
+            if (!ShowsNumberKind(static_cast<Config::RoomType>(column[j]))) continue;
+            if (const DungeonObjBase* obj = map.objMap.Get(MapControler::Key(i, j)))
+                candidates_.push_back({i, j, obj});
+        }
+    }
+    gathered_ = range;
+    gatheredFrom_ = &map;
+    gatheredAt_ = map.CellWrites();
 }
 
 // Measured once for each text: the bubble asks every frame, the words change a few times a
@@ -150,19 +180,18 @@ void SpeechBubble::LateUpdate() {
     const Vec2 heroCanvas = screen.ToCanvas({h.x, h.y});
     const Vec2 size = SizeFor(writer->words.empty() ? writer->myText->text : writer->words);
     const float cell = screen.UnitsPerCell();
-    auto placeAt = [&](Spot s) {
-        return screen.ToWorld(Around(CentreAt(s, heroCanvas, size, cell), size));
-    };
+    auto placeAt = [&](Vec2 centre) { return screen.ToWorld(Around(centre, size)); };
+    Vec2 centre = CentreAt(spot_, heroCanvas, size, cell);
     const MapControler* map = MapControler::GetMapControler();
     // The bubble stays where it is while that hides nothing, so it does not hop about; only
     // the numbers near where it stands are looked at until it hides one.
-    if (const Rect here = placeAt(spot_); map && Covered(here, NumberBoxes(*map, here)) > 0) {
+    if (const Rect here = placeAt(centre); map && Covered(here, NumberBoxes(*map, here)) > 0) {
         const Spot order[] = {Spot::Above,    Spot::Below,   Spot::HighAbove,
                               Spot::LowBelow, Spot::TopBand, Spot::BottomBand};
         Rect places[std::size(order)];
         Rect region;
         for (size_t k = 0; k < std::size(order); ++k) {
-            places[k] = placeAt(order[k]);
+            places[k] = placeAt(CentreAt(order[k], heroCanvas, size, cell));
             region = k == 0 ? places[k] : Union(region, places[k]);
         }
         const std::vector<Rect>& numbers = NumberBoxes(*map, region);
@@ -175,8 +204,9 @@ void SpeechBubble::LateUpdate() {
             }
             if (c == 0) break;
         }
+        centre = CentreAt(spot_, heroCanvas, size, cell);
     }
-    rect_->Place({0, 0}, CentreAt(spot_, heroCanvas, size, cell), size);
+    rect_->Place({0, 0}, centre, size);
 }
 
 Rect SpeechBubble::WorldBox() const {

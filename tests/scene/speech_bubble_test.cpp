@@ -8,6 +8,7 @@
 #include "actors/Player.h"
 #include "actors/Shop.h"
 #include "core/Util.h"
+#include "dungeon/MapControler.h"
 #include "platform/engine/Scene.h"
 #include "presentation/TypeWriter.h"
 #include "scene/SpeechBubble.h"
@@ -152,4 +153,116 @@ TEST(SpeechBubble, FitsEachNewLine) {
     EXPECT_GT(longLine, shortLine);
     EXPECT_EQ(widthSaying("Coins, coins."), shortLine);
     EXPECT_LT(widthSaying("Hm."), shortLine);
+}
+
+namespace {
+
+using Dir = Game::Config::Dir;
+using Spot = Game::SpeechBubble::Spot;
+
+// The cells of the floor whose number the box hides.
+std::vector<std::string> HiddenNumbers(const TestWorld& w, const engine::Rect& box) {
+    std::vector<std::string> hidden;
+    for (int i = 0; i < Game::Config::MAX_I; ++i)
+        for (int j = 0; j < Game::Config::MAX_J; ++j)
+            if (ShowsNumber(w, i, j) && Overlap(box, NumberOf(i, j)))
+                hidden.push_back(std::to_string(i) + "," + std::to_string(j));
+    return hidden;
+}
+
+// The hero at (30, 29) says a long line, wide enough to span five cells above it.
+constexpr int kI0 = 25, kJ0 = 27;
+constexpr int kHeroI = 30, kHeroJ = 29;
+
+struct Change {
+    const char* name;
+    std::vector<std::string> rows;  // with its top left cell at (kI0, kJ0), rock all round
+    void (*change)(TestWorld& w);
+    bool movesOff;  // a number comes to stand where the bubble was
+};
+
+const Change kChanges[] = {
+    {"an enemy walks in under it",
+     {"1..........",  //
+      "#####.#####",  //
+      "#####H#####",  //
+      "#####.#####"},
+     [](TestWorld& w) {
+         // Down and up again while the enemy comes along the top row and into the cell above.
+         for (int k = 0; k < 16 && !(w.Hero().cur_y == kHeroJ && w.EnemyAt(kHeroI, kHeroJ - 1));
+              ++k) {
+             w.Step(w.Hero().cur_y == kHeroJ ? Dir::D : Dir::U);
+             w.Seconds(0.4);
+         }
+         ASSERT_NE(w.EnemyAt(kHeroI, kHeroJ - 1), nullptr);
+         ASSERT_EQ(w.Hero().cur_y, kHeroJ);
+     },
+     true},
+    {"a coin drops where it stands",
+     {"###########",  //
+      "#####.#####",  //
+      "#####H#####",  //
+      "###########"},
+     [](TestWorld& w) {
+         // The drop lands on a random cell within reach: the cell above is the only floor there.
+         for (int k = 0; k < 10 && !w.CoinAt(kHeroI, kHeroJ - 1); ++k)
+             w.Map().AddCoinDrop(1, kHeroI, kHeroJ - 1);
+         ASSERT_NE(w.CoinAt(kHeroI, kHeroJ - 1), nullptr) << "the only floor cell within reach";
+     },
+     true},
+    {"a new floor has a shop where it stood",
+     {"...........",  //
+      "...........",  //
+      ".....H.....",  //
+      "..........."},
+     [](TestWorld& w) {
+         w.LoadFloor({"...........",  //
+                      ".....S.....",  //
+                      ".....H.....",  //
+                      "..........."},
+                     kI0, kJ0);
+     },
+     true},
+    {"an enemy beside it eats a coin",
+     {"...........",  //
+      "...........",  //
+      ".....H.c1..",  //
+      "..........."},
+     [](TestWorld& w) {
+         w.Step(Dir::L);
+         ASSERT_NE(w.EnemyAt(kHeroI + 2, kHeroJ), nullptr);
+         w.Seconds(2);  // the coin's object is gone: a look at it would read freed memory
+     },
+     false},
+};
+
+}  // namespace
+
+// The bubble looks again at what stands near it whenever the floor's cells change: a number
+// that comes under it sends it elsewhere, and an object that is gone is not looked at again.
+TEST(SpeechBubble, FollowsWhatComesAndGoesNearIt) {
+    for (const Change& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        w.StartRun();
+        w.Click("CloseGuidButton");
+        w.LoadFloor(c.rows, kI0, kJ0);
+        auto& writer = *w.Find("textTalk")->GetComponent<Game::TypeWriter>();
+        writer.isPlayer = false;  // no idle line cuts in
+        writer.OnFinish();
+        writer.ShowText("Who left all these coins lying about down here?");
+        writer.OnFinish();
+        w.Seconds(1);
+        const auto& bubble = *w.Find("talkBubble")->GetComponent<Game::SpeechBubble>();
+        ASSERT_EQ(bubble.CurrentSpot(), Spot::Above);
+        const engine::Rect before = bubble.WorldBox();
+
+        c.change(w);
+        w.Seconds(0.5);
+        EXPECT_EQ(HiddenNumbers(w, bubble.WorldBox()), std::vector<std::string>{});
+        if (c.movesOff) {
+            EXPECT_FALSE(HiddenNumbers(w, before).empty()) << "a number came there";
+        }
+        EXPECT_EQ(bubble.CurrentSpot() != Spot::Above, c.movesOff);
+    }
 }
