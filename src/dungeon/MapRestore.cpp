@@ -19,7 +19,8 @@ using RoomType = Config::RoomType;
 
 std::optional<RunAllowances> MapControler::LoadSave() {
     ClearFloor();
-    std::optional<SaveData> data = Saves().GetSaveData();
+    std::string text;
+    std::optional<SaveData> data = Saves().GetSaveData(&text);
     if (!data) {
         // The save could not be read back (the reader has logged why): a fresh run instead of
         // a broken floor.
@@ -35,7 +36,7 @@ std::optional<RunAllowances> MapControler::LoadSave() {
     Player::GetPlayer()->SaveBorn(*data);
     InitMapWithSave(*data);
     ++floorsMade;
-    restoredSave = data->ToJson();
+    restoredSave = std::move(text);
     GameMain::GetGameMain()->SetOnLoad(false);
     return RunAllowances{data->adFloorTimes, data->adAllTimes, data->adRebornTimes};
 }

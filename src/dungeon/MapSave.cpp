@@ -56,10 +56,14 @@ std::optional<SaveMapObjData> MapControler::SaveEntryAt(int i, int j) const {
 void MapControler::SaveObjects(SaveData& data) const {
     // Before the first floor there is no grid to save.
     if (MAP.empty()) return;
-    for (int i = 0; i < MAX_I; ++i) {
-        for (int j = 0; j < MAX_J; ++j) {
-            const auto type = static_cast<RoomType>(Cell(MAP, i, j));
-            if (static_cast<int32_t>(type) < static_cast<int32_t>(RoomType::Coin)) continue;
+    // One pass over the grid as it lies in memory, column by column: most cells hold rock or
+    // bare floor.
+    const int32_t* cells = MAP.data();
+    const int columns = MAX_I, rows = MAX_J;
+    for (int i = 0; i < columns; ++i, cells += rows) {
+        for (int j = 0; j < rows; ++j) {
+            if (cells[j] < static_cast<int32_t>(RoomType::Coin)) continue;
+            const auto type = static_cast<RoomType>(cells[j]);
             std::optional<SaveMapObjData> entry = SaveEntryAt(i, j);
             if (!entry) {
                 engine::Log::Write("存档出错，找不到对象" + std::to_string(i) + "=" +

@@ -40,8 +40,10 @@ struct SaveData {
     // The compact, pure-ASCII JSON text of the record.
     std::string ToJson() const;
     // The record in a JSON text, checked for values the floor cannot hold; nothing when it does
-    // not parse or check, with the reason in `why` when given.
-    static std::optional<SaveData> Parse(const std::string& json, std::string* why);
+    // not parse or check, with the reason in `why` when given. `asWritten`, when given, tells
+    // whether the text is exactly the one ToJson writes for the record.
+    static std::optional<SaveData> Parse(const std::string& json, std::string* why,
+                                         bool* asWritten = nullptr);
     // Empty when the record keeps what every save the game writes keeps (the hero on a tile,
     // objects of the five kinds on tiles, numbers the game can reach, snakes that end); else
     // what it breaks. The restore places nothing that fails here.

@@ -671,7 +671,8 @@ private:
 // A text as this game writes it is read by retracing the writer's steps: each member's opening
 // as the writer spells it, numbers without signs of other spellings, keys without escapes.
 // Anything else (spaces, escapes, another order, a record edited by hand) is left to the full
-// reader, from the start, so a text this accepts is read exactly as the full reader reads it.
+// reader, from the start, so a text this accepts is read exactly as the full reader reads it,
+// and is the very text the writer writes for what it read.
 class WrittenTextReader {
 public:
     explicit WrittenTextReader(std::string_view text)
@@ -782,10 +783,13 @@ std::string SaveData::ToJson() const {
     return std::move(text).Take();
 }
 
-std::optional<SaveData> SaveData::Parse(const std::string& json, std::string* why) {
+std::optional<SaveData> SaveData::Parse(const std::string& json, std::string* why,
+                                        bool* asWritten) {
     SaveData data;
     std::string problem;
-    if (!WrittenTextReader(json).Read(data)) {
+    const bool written = WrittenTextReader(json).Read(data);
+    if (asWritten) *asWritten = written;
+    if (!written) {
         data = SaveData();
         RecordReader reader(json);
         if (!reader.ReadDocument(data, problem))

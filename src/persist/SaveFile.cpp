@@ -77,15 +77,19 @@ bool SaveFile::CheckSaveData() const {
     return false;
 }
 
-std::optional<SaveData> SaveFile::GetSaveData() {
-    const std::optional<std::string> text = files_.Read(SaveFilePath());
+std::optional<SaveData> SaveFile::GetSaveData(std::string* written) {
+    std::optional<std::string> text = files_.Read(SaveFilePath());
     // A save is continued once; one that cannot be continued is dropped the same way, so it is
     // not offered again on every launch.
     prefs_.SetString(PrefKeys::saveKey, "");
     files_.Delete(SaveFilePath());
     std::string why = "no save file";
-    std::optional<SaveData> data = text ? SaveData::Parse(*text, &why) : std::nullopt;
-    if (!data) engine::Log::Write(std::string(kDamagedSave) + ": " + why);
+    bool asWritten = false;
+    std::optional<SaveData> data = text ? SaveData::Parse(*text, &why, &asWritten) : std::nullopt;
+    if (!data)
+        engine::Log::Write(std::string(kDamagedSave) + ": " + why);
+    else if (written)
+        *written = asWritten ? std::move(*text) : data->ToJson();
     return data;
 }
 
@@ -98,9 +102,7 @@ std::string SaveFile::PendingPath() const {
 }
 
 std::string SaveFile::Digest(std::string_view json) const {
-    std::string salted(json);
-    salted += salt_;
-    return Md5::DashedHex(salted);
+    return Md5::DashedHex(json, salt_);
 }
 
 }  // namespace Game

@@ -33,7 +33,9 @@ public:
     // Reads the save and consumes it: the file is deleted and the digest cleared whether or not
     // the file could be read, so a damaged save is never offered again. Nothing when the file is
     // missing, does not parse or holds values the game cannot place; the caller starts afresh.
-    std::optional<SaveData> GetSaveData();
+    // With `text`, it also receives the record's text as the game writes it: the file's own,
+    // unless the file was spelt otherwise.
+    std::optional<SaveData> GetSaveData(std::string* text = nullptr);
 
     // "<data folder>/savedata.json".
     std::string SaveFilePath() const;

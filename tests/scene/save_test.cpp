@@ -259,6 +259,23 @@ TEST_F(SaveTest, GetSaveDataConsumesFileAndKeyAndGivesTheRecordBack) {
     EXPECT_TRUE(w.Log().Contains(kDamaged));
 }
 
+// The continued run keeps the text of its save as the game writes it, whatever the file's
+// spelling.
+TEST_F(SaveTest, GetSaveDataHandsBackTheRecordsOwnText) {
+    w.LoadFloor({"H.c>", "i.S.", ".3.."}, 10, 20);
+    w.Game().SaveGame();
+    const std::string written = *FileText();
+    for (const std::string& file : {written, " " + written + "\n"}) {
+        SCOPED_TRACE(file.substr(0, 2));
+        WriteFile(file);
+        std::string text;
+        const std::optional<SaveData> back = Game::MapControler::Saves().GetSaveData(&text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(text, written);
+        EXPECT_EQ(text, back->ToJson());
+    }
+}
+
 // A small record as the game writes it: a shop at (2,4), an enemy at (2,5), a snake whose head
 // at (3,5) leads its tail at (3,6), a tile under each and under the hero at (2,6).
 std::string ValidText() {
