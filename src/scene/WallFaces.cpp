@@ -75,33 +75,37 @@ void WallFaces::LateUpdate() {
 }
 
 void WallFaces::Show(int32_t key, const std::optional<Wall>& wall) {
-    engine::Ref<engine::Node>& slot = shown_[static_cast<size_t>(key)];
+    Shown& shown = shown_[static_cast<size_t>(key)];
     drawn_.Assign(key, wall.has_value());
+    engine::Node* node = shown.node.Get();
     if (!wall) {
-        if (engine::Node* node = slot.Get()) {
+        if (node) {
             node->SetActive(false);
-            spare_.push_back(slot);
+            spare_.push_back(shown.node);
         }
-        slot.Reset();
+        shown.node.Reset();
         return;
     }
-    if (!slot.Get()) {
+    if (node && shown.wall == *wall) return;
+    if (!node) {
         while (!spare_.empty() && !spare_.back().Get()) spare_.pop_back();
         if (!spare_.empty()) {
-            slot = spare_.back();
+            shown.node = spare_.back();
             spare_.pop_back();
         } else {
-            engine::Node& node = GetScene().CreateNode("wall", &GetNode());
-            node.AddComponent<engine::SpriteRenderer>();
-            slot = &node;
+            engine::Node& made = GetScene().CreateNode("wall", &GetNode());
+            made.AddComponent<engine::SpriteRenderer>();
+            shown.node = &made;
         }
+        node = shown.node.Get();
+        shown.look = node->GetComponent<engine::SpriteRenderer>();
         const auto [i, j] = CellOf(key);
-        slot->SetLocalPosition(Util::ToRealPos(i, j, kWallZ));
-        slot->SetActive(true);
+        node->SetLocalPosition(Util::ToRealPos(i, j, kWallZ));
+        node->SetActive(true);
     }
-    auto* look = slot->GetComponent<engine::SpriteRenderer>();
-    look->sprite = wall->sprite;
-    look->color = wall->lit ? engine::Color::White() : engine::Color{kDim, kDim, kDim, 1};
+    shown.wall = *wall;
+    shown.look->sprite = wall->sprite;
+    shown.look->color = wall->lit ? engine::Color::White() : engine::Color{kDim, kDim, kDim, 1};
 }
 
 }  // namespace Game

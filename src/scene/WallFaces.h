@@ -8,6 +8,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
+namespace engine {
+class SpriteRenderer;
+}
+
 namespace Game {
 
 class MapControler;
@@ -35,14 +39,21 @@ public:
     static std::optional<Wall> WallAt(const MapControler& map, int i, int j);
 
 private:
-    // Draws the wall of the cell, or takes it away.
+    // What one cell draws: its node, that node's look and the wall it shows now.
+    struct Shown {
+        engine::Ref<engine::Node> node;
+        engine::SpriteRenderer* look = nullptr;
+        Wall wall{};
+    };
+
+    // Draws the wall of the cell, or takes it away; a cell already showing that wall is left
+    // alone.
     void Show(int32_t key, const std::optional<Wall>& wall);
 
     // The floor the walls follow (its number among the scene's floors), none at first.
     std::optional<int64_t> floor_;
     // Only the cells round the tiles the map reports changed are laid out again.
-    std::vector<engine::Ref<engine::Node>> shown_ =
-        std::vector<engine::Ref<engine::Node>>(CellBits::kCells);
+    std::vector<Shown> shown_ = std::vector<Shown>(CellBits::kCells);
     CellBits drawn_;  // the cells whose wall is drawn
     std::vector<engine::Ref<engine::Node>> spare_;
 };
