@@ -1,10 +1,35 @@
 #include "presentation/AudioManager.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace Game {
 
 using platform::EventInstance;
 using platform::PlaybackState;
 using platform::StopMode;
+
+std::vector<SoundRegistry::Entry>::const_iterator SoundRegistry::At(int id) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                               [](const Entry& entry, int key) { return entry.first < key; });
+    return it != entries_.end() && it->first == id ? it : entries_.end();
+}
+
+const EventInstance* SoundRegistry::Find(int id) const {
+    auto it = At(id);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+const EventInstance& SoundRegistry::at(int id) const {
+    const EventInstance* e = Find(id);
+    if (!e) throw std::out_of_range("no sound under that id");
+    return *e;
+}
+
+void SoundRegistry::Erase(int id) {
+    auto it = At(id);
+    if (it != entries_.end()) entries_.erase(it);
+}
 
 AudioManager::AudioManager(platform::AudioMiddleware& middleware, int releaseInterval, double now)
     : m_ReleaseInterval(releaseInterval), m_NextReleaseTime(now), middleware_(&middleware) {}
@@ -19,7 +44,7 @@ int AudioManager::PlayAudio(const std::string& eventPath, float volume,
     if (is3D) middleware_->Set3DPosition(e, pos3D);
     middleware_->Start(e);
     const int id = m_Serial++;
-    m_CurrAudioEventsDic[id] = e;
+    m_CurrAudioEventsDic.Add(id, e);
     return id;
 }
 
@@ -34,7 +59,7 @@ bool AudioManager::StopAudio(int serialId, StopMode mode) {
     const EventInstance e = *found;
     const bool stopped = middleware_->Stop(e, mode);
     middleware_->Release(e);
-    m_CurrAudioEventsDic.erase(serialId);
+    m_CurrAudioEventsDic.Erase(serialId);
     return stopped;
 }
 
@@ -102,24 +127,19 @@ void AudioManager::CreateBGM() {
 }
 
 void AudioManager::Sweep() {
-    // The registry is not changed while it is walked; finished ids are dropped afterwards.
-    for (const auto& [id, e] : m_CurrAudioEventsDic) {
-        if (!middleware_->IsValid(e)) continue;
-        if (middleware_->GetPlaybackState(e) != PlaybackState::Stopped) continue;
-        m_NeedRemoveList.push_back(id);
+    m_CurrAudioEventsDic.EraseIf([this](const SoundRegistry::Entry& entry) {
+        const EventInstance e = entry.second;
+        if (!middleware_->IsValid(e)) return false;
+        if (middleware_->GetPlaybackState(e) != PlaybackState::Stopped) return false;
         middleware_->Stop(e, StopMode::Immediate);
         middleware_->Release(e);
-    }
-    while (!m_NeedRemoveList.empty()) {
-        m_CurrAudioEventsDic.erase(m_NeedRemoveList.front());
-        m_NeedRemoveList.pop_front();
-    }
+        return true;
+    });
 }
 
 const EventInstance* AudioManager::FindValid(int serialId) const {
-    auto it = m_CurrAudioEventsDic.find(serialId);
-    if (it == m_CurrAudioEventsDic.end() || !middleware_->IsValid(it->second)) return nullptr;
-    return &it->second;
+    const EventInstance* e = m_CurrAudioEventsDic.Find(serialId);
+    return e && middleware_->IsValid(*e) ? e : nullptr;
 }
 
 }  // namespace Game

@@ -1,14 +1,47 @@
 #pragma once
 
-#include <list>
-#include <map>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/AudioMiddleware.h"
-#include "platform/engine/Blocks.h"
 #include "platform/engine/Math.h"
 
 namespace Game {
+
+// The one-shot sounds by serial id, oldest first. Ids only grow, so a new sound goes at the end
+// and the list stays in id order; a sound on every step costs no allocation once the list has
+// grown, and a sweep walks it in one pass.
+class SoundRegistry {
+public:
+    using Entry = std::pair<int, platform::EventInstance>;
+
+    // `id` is above every id in the registry.
+    void Add(int id, platform::EventInstance e) { entries_.emplace_back(id, e); }
+    const platform::EventInstance* Find(int id) const;
+    // Throws std::out_of_range when the id is not registered.
+    const platform::EventInstance& at(int id) const;
+    size_t count(int id) const { return Find(id) ? 1 : 0; }
+    void Erase(int id);
+    // Drops, oldest first, every entry for which `drop(entry)` says so.
+    template <class Drop>
+    void EraseIf(Drop drop) {
+        size_t kept = 0;
+        for (const Entry& entry : entries_)
+            if (!drop(entry)) entries_[kept++] = entry;
+        entries_.resize(kept);
+    }
+    void clear() { entries_.clear(); }
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+private:
+    std::vector<Entry>::const_iterator At(int id) const;
+    std::vector<Entry> entries_;
+};
 
 // All the state of the audio service: one-shot sounds under serial ids, swept in batches, and
 // one background track that every request replaces.
@@ -38,11 +71,7 @@ public:
     int m_ReleaseInterval = 120;
     double m_NextReleaseTime = 0;
     int m_Serial = 0;
-    // A sound on every step: its entry is a recycled block.
-    std::map<int, platform::EventInstance, std::less<int>,
-             engine::BlockAllocator<std::pair<const int, platform::EventInstance>>>
-        m_CurrAudioEventsDic;
-    std::list<int> m_NeedRemoveList;
+    SoundRegistry m_CurrAudioEventsDic;
 
 private:
     void CreateBGM();

@@ -311,7 +311,6 @@ TEST(AudioServiceSweep, FinishedSoundsAreReleasedInBatchesOnTheFirstFrameAfterTh
     EXPECT_EQ(registry.count(music), 1u) << "a playing sound stays";
     EXPECT_EQ(registry.count(lost), 1u) << "an entry without a live instance is left alone";
     EXPECT_EQ(audio.LiveInstances(), 1);
-    EXPECT_TRUE(service.Manager().m_NeedRemoveList.empty());
     EXPECT_FALSE(service.StopAudio(early, StopMode::Immediate));
 
     // A sound that ends just after a sweep waits for the next one, a whole interval later.
