@@ -35,6 +35,23 @@ public:
     }
     // Asked every frame of sets that are mostly empty: one word says, not the whole grid.
     bool empty() const { return used_ == 0; }
+    // The cells of the set and the eight round each of them, as far as the grid goes. A word
+    // holds one row i of the grid, its bits the cells j: the neighbours along j are the word
+    // shifted by one, and those along i the words beside it.
+    CellBits Grown() const {
+        static_assert(Config::MAX_J == 64, "a word a row");
+        CellBits out;
+        for (uint64_t used = used_; used != 0; used &= used - 1) {
+            const auto w = static_cast<size_t>(std::countr_zero(used));
+            const uint64_t row = words_[w];
+            const uint64_t wide = row | row << 1 | row >> 1;
+            for (size_t at = w == 0 ? 0 : w - 1; at <= w + 1 && at < kWords; ++at) {
+                out.words_[at] |= wide;
+                out.used_ |= uint64_t{1} << at;
+            }
+        }
+        return out;
+    }
 
     class Iterator {
     public:

@@ -33,7 +33,7 @@ std::optional<WallFaces::Wall> WallFaces::WallAt(const MapControler& map, int i,
     for (int di = -1; di <= 1; ++di) {
         for (int dj = -1; dj <= 1; ++dj) {
             if (!map.InGrid(i + di, j + dj)) continue;
-            const Ground* g = map.GetGroundFromMap(i + di, j + dj);
+            const Ground* g = map.groundMap.Get(MapControler::Key(i + di, j + dj));
             if (!g || g->seen == 0) continue;
             if (!wall) wall = Wall{kTop, false};
             // The known floor below the rock shows its face.
@@ -59,14 +59,7 @@ void WallFaces::LateUpdate() {
             if (g) changed.Assign(MapControler::Key(g->I, g->J), true);
     }
     if (changed.empty()) return;
-    CellBits around;
-    for (int32_t key : changed) {
-        const auto [i, j] = CellOf(key);
-        for (int di = -1; di <= 1; ++di)
-            for (int dj = -1; dj <= 1; ++dj)
-                if (map->InGrid(i + di, j + dj))
-                    around.Assign(MapControler::Key(i + di, j + dj), true);
-    }
+    const CellBits around = changed.Grown();
     changed.clear();
     for (int32_t key : around) {
         const auto [i, j] = CellOf(key);

@@ -39,4 +39,37 @@ TEST(CellBits, IsEmptyExactlyWhenNoCellIsIn) {
     EXPECT_TRUE(set.empty());
 }
 
+// Growing works a row of the grid at a time: a cell at an end of its row must not spill into the
+// next or the previous row, nor a cell of the first or last row off the grid.
+TEST(CellBits, GrowsByTheEightNeighboursInTheGrid) {
+    constexpr int n = Game::Config::MAX_I;
+    const auto key = [](int i, int j) { return Game::Config::CellKey(i, j); };
+    const std::vector<std::vector<int32_t>> sets = {
+        {},
+        {key(0, 0)},
+        {key(0, n - 1)},
+        {key(n - 1, 0)},
+        {key(n - 1, n - 1)},
+        {key(5, 0), key(6, n - 1)},
+        {key(10, 20), key(10, 21), key(12, 20)},
+        {key(30, 31), key(31, 30), key(32, 31), key(31, 32)},
+    };
+    for (const auto& cells : sets) {
+        Game::CellBits set;
+        for (int32_t c : cells) set.Assign(c, true);
+        Game::CellBits expected;
+        for (int32_t c : cells) {
+            const int i = c / n, j = c % n;
+            for (int di = -1; di <= 1; ++di)
+                for (int dj = -1; dj <= 1; ++dj)
+                    if (i + di >= 0 && i + di < n && j + dj >= 0 && j + dj < n)
+                        expected.Assign(key(i + di, j + dj), true);
+        }
+        SCOPED_TRACE(testing::PrintToString(cells));
+        const Game::CellBits grown = set.Grown();
+        EXPECT_EQ(Cells(grown), Cells(expected));
+        EXPECT_EQ(grown.empty(), cells.empty());
+    }
+}
+
 }  // namespace
