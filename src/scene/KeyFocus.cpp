@@ -189,13 +189,16 @@ void KeyFocus::PlaceRing() {
     Node* r = ring.Get(scene);
     if (!r) return;
     const Node* target = focused_.Get(scene);
+    // The ring stays, shown, while its control stays where it was: showing or hiding it would
+    // have changed the shape of the tree.
+    if (target && target == ringOver_ && r == ringPlaced_ && scene.TreeVersion() == ringAt_ &&
+        ringLayout_.Holds())
+        return;
     r->SetActive(target != nullptr);
     if (!target) return;
-    // The ring stays while its control stays where it was.
-    const uint64_t version = scene.TreeVersion();
-    if (target == ringOver_ && version == ringAt_ && ringLayout_.Holds()) return;
     ringOver_ = target;
-    ringAt_ = version;
+    ringPlaced_ = r;
+    ringAt_ = scene.TreeVersion();
     ringLayout_.Take(*target);
     const engine::Rect box = RectOf(*target);
     const float pad = 10;

@@ -63,9 +63,10 @@ private:
     uint64_t keptAt_ = 0;
     bool keptShown_ = false;
     Control keptControl_;
-    // Where the ring was last placed: over which control, at which shape of the tree, with
-    // which layout.
+    // Where the ring was last placed and shown: which ring, over which control, at which shape
+    // of the tree, with which layout.
     const engine::Node* ringOver_ = nullptr;
+    const engine::Node* ringPlaced_ = nullptr;
     uint64_t ringAt_ = 0;
     LayoutWatch ringLayout_;
 };

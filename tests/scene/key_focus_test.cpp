@@ -112,22 +112,26 @@ TEST_F(KeyboardScreens, AGreyedControlGivesUpTheFocus) {
 }
 
 // Space on the start button starts the run; its first tip closes with Enter, the next one
-// with Escape. With only the HUD up the keys belong to the game.
+// with Escape. With only the HUD up the keys belong to the game. The ring goes with the tip
+// and comes back over the same button with the next one.
 TEST_F(KeyboardScreens, StartAndTips) {
     w.Frame();
     Press(KeyCode::Space);
     ASSERT_TRUE(w.WaitPlayable());
     ASSERT_TRUE(Shown("guidCanvas"));
     EXPECT_EQ(Focused(), "CloseGuidButton");
+    EXPECT_TRUE(Shown("focusRing"));
     Press(KeyCode::Return);
     EXPECT_FALSE(Shown("guidCanvas"));
     EXPECT_EQ(Focused(), "");
+    EXPECT_FALSE(Shown("focusRing"));
     EXPECT_FALSE(Focus().WantsEscape()) << "Escape pauses the game";
 
     w.LoadFloor({"######", "#H..c#", "######"}, 30, 30);
     w.Step(Game::Config::Dir::R);  // the coin comes into the light: its tip
     w.Seconds(1);
     ASSERT_TRUE(Shown("guidCanvas"));
+    EXPECT_TRUE(Shown("focusRing"));
     EXPECT_TRUE(Focus().WantsEscape());
     Press(KeyCode::Escape);
     EXPECT_FALSE(Shown("guidCanvas"));
