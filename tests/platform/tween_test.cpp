@@ -358,4 +358,43 @@ TEST_F(TweenTest, CompletionMayReplaceEveryTweenOfItsNode) {
     EXPECT_EQ(tweens.Count(), 0);
 }
 
+// Ended tweens leave the list; the ones behind them move up and must still be the ones their
+// holders stop.
+TEST_F(TweenTest, TweensLeftAfterOthersEndedStillAnswerForThemselves) {
+    Node& kept = scene.CreateNode("kept");
+    Node& other = scene.CreateNode("other");
+    tweens.MoveLocal(node, {1, 0, 0}, 0.1f);
+    tween::Tween& keptSlide = tweens.MoveLocal(kept, {1, 0, 0}, 1);
+    tweens.MoveLocal(other, {1, 0, 0}, 1);
+    run.Seconds(0.25);
+    ASSERT_EQ(tweens.Count(), 2);
+    keptSlide.Kill();
+    EXPECT_FALSE(keptSlide.IsActive());
+    const Vec3 stopped = kept.LocalPosition();
+    const Vec3 moving = other.LocalPosition();
+    run.Seconds(0.25);
+    EXPECT_EQ(kept.LocalPosition(), stopped);
+    EXPECT_GT(other.LocalPosition().x, moving.x);
+    EXPECT_EQ(tweens.Count(), 1);
+}
+
+// A step callback that makes many tweens grows the list under the looping tween, which then
+// goes on from where it was.
+TEST_F(TweenTest, LoopGoesOnAfterItsCallbackFilledTheList) {
+    Node& crowd = scene.CreateNode("crowd");
+    int steps = 0;
+    tween::Tween& loop = tweens.MoveLocal(node, {1, 0, 0}, 0.25f).SetLoops(3);
+    loop.OnStepComplete([&] {
+        ++steps;
+        for (int i = 0; i < 100; ++i) tweens.MoveLocalY(crowd, 1, 10);
+    });
+    run.Seconds(0.375);
+    EXPECT_EQ(steps, 1);
+    EXPECT_NEAR(node.LocalPosition().x, 0.5f, 0.05f);
+    run.Seconds(0.5);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(node.LocalPosition(), (Vec3{1, 0, 0}));
+    EXPECT_EQ(tweens.Count(), 300);
+}
+
 }  // namespace

@@ -9,6 +9,11 @@ MoveTween::MoveTween(engine::Node& target, Property property, engine::Vec3 to, f
 
 void MoveTween::Begin() {
     from_ = Read();
+    if (property_ != Property::LocalPosition || !IsLinear()) return;
+    TweenSlot& slot = Slot();
+    slot.slide = &Target();
+    slot.from = from_;
+    slot.to = to_;
 }
 
 void MoveTween::Sample(float progress) {

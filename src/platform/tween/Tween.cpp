@@ -34,27 +34,28 @@ Tween& Tween::OnStepComplete(std::function<void()> callback) {
 }
 
 void Tween::Advance(double deltaTime) {
-    clock_ += deltaTime;
-    if (!started_) {
-        if (clock_ + kTimeSlack < delay_) return;
-        clock_ = std::max(0.0, clock_ - delay_);
-        started_ = true;
+    TweenSlot& slot = Slot();
+    slot.clock += deltaTime;
+    if (!slot.started) {
+        if (slot.clock + kTimeSlack < delay_) return;
+        slot.clock = std::max(0.0, slot.clock - delay_);
+        slot.started = true;
         Begin();
     }
-    while (clock_ + kTimeSlack >= duration_) {
-        clock_ -= duration_;
+    while (Slot().clock + kTimeSlack >= duration_) {
+        Slot().clock -= duration_;
         if (!EndLoop() || duration_ <= 0) return;
     }
-    Sample(ProgressAt(clock_));
+    Sample(ProgressAt(Slot().clock, duration_));
 }
 
 bool Tween::EndLoop() {
     Finish();
     ++loopsDone_;
     if (onStepComplete_) onStepComplete_();
-    if (!active_) return false;
+    if (!IsActive()) return false;
     if (loops_ < 0 || loopsDone_ < loops_) return true;
-    active_ = false;
+    Slot().active = false;
     if (auto done = std::exchange(onComplete_, nullptr)) done();
     return false;
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/engine/Blocks.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Ease.h"
 
@@ -13,6 +16,23 @@ class Node;
 }
 
 namespace tween {
+
+class Tween;
+
+// What a frame of a tween reads and writes, kept in the scene's list of tweens so that the
+// common frame walks one array and the moving nodes without visiting the tweens themselves.
+struct TweenSlot {
+    double clock = 0;  // time spent in the delay, then in the current loop
+    double duration;
+    std::unique_ptr<Tween> tween;
+    // Set once a linear move of the local position has started: the slot alone shows it.
+    engine::Node* slide = nullptr;
+    engine::Vec3 from{};
+    engine::Vec3 to{};
+    bool started = false;
+    bool active = true;
+    bool move = false;  // the tween is a MoveTween
+};
 
 // One animation of a node, made and owned by the scene's Tweens. The setters chain and are
 // meant to be called right after the tween is made. A Tween& stays valid until the tween has
@@ -39,13 +59,16 @@ public:
     Tween& OnStepComplete(std::function<void()> callback);
 
     // Leaves the node where it is and calls nothing back.
-    void Kill() { active_ = false; }
-    bool IsActive() const { return active_; }
+    void Kill() { Slot().active = false; }
+    bool IsActive() const { return Slot().active; }
 
 protected:
     engine::Node& Target() const { return *target_; }
+    // Fetched anew after every callback: a callback may add tweens and so move the slots.
+    TweenSlot& Slot() const { return (*slots_)[index_]; }
     // Most tweens slide linearly: that curve is taken here without a call.
-    float Eased(float t) const { return ease_ == Ease::Linear ? t : Evaluate(ease_, t); }
+    bool IsLinear() const { return ease_ == Ease::Linear; }
+    float Eased(float t) const { return IsLinear() ? t : Evaluate(ease_, t); }
 
     // Reads the start value, once, when the delay is over.
     virtual void Begin() = 0;
@@ -59,11 +82,8 @@ private:
     // Time is compared with a little slack, as the scene does for routines, so that 36 frames of
     // 1/120 s make exactly 0.3 s.
     static constexpr double kTimeSlack = 1e-6;
-    // Most frames of a tween fall inside one loop: those only move the clock and show the tween
-    // there. The delay and the ends of loops go through Advance.
-    bool InsideLoopAfter(double clock) const { return started_ && clock + kTimeSlack < duration_; }
-    float ProgressAt(double clock) const {
-        return static_cast<float>(std::clamp(clock / duration_, 0.0, 1.0));
+    static float ProgressAt(double clock, double duration) {
+        return static_cast<float>(std::clamp(clock / duration, 0.0, 1.0));
     }
     void Advance(double deltaTime);
     // Returns whether the tween plays on.
@@ -72,12 +92,11 @@ private:
     engine::Node* target_;
     double duration_;
     double delay_ = 0;
-    double clock_ = 0;  // time spent in the delay, then in the current loop
+    std::vector<TweenSlot>* slots_ = nullptr;  // the owning list, set when the tween is added
+    size_t index_ = 0;
     Ease ease_ = Ease::Linear;
     int loops_ = 1;
     int loopsDone_ = 0;
-    bool started_ = false;
-    bool active_ = true;
     std::function<void()> onComplete_;
     std::function<void()> onStepComplete_;
 };

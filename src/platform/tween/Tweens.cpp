@@ -15,15 +15,16 @@ using engine::Vec3;
 
 Tweens::Tweens(engine::Scene& scene) : scene_(scene) {}
 
-Tween& Tweens::Add(std::unique_ptr<Tween> tween) {
-    tweens_.push_back({std::move(tween), nullptr});
-    return *tweens_.back().tween;
+Tween& Tweens::Add(std::unique_ptr<Tween> tween, bool move) {
+    Tween& t = *tween;
+    t.slots_ = &tweens_;
+    t.index_ = tweens_.size();
+    tweens_.push_back({.duration = t.duration_, .tween = std::move(tween), .move = move});
+    return t;
 }
 
 Tween& Tweens::Add(std::unique_ptr<MoveTween> move) {
-    MoveTween& m = *move;
-    tweens_.push_back({std::move(move), &m});
-    return m;
+    return Add(std::move(move), true);
 }
 
 Tween& Tweens::MoveLocal(Node& node, Vec3 to, float duration) {
@@ -61,7 +62,7 @@ void Tweens::KillAll(Node& node) {
 
 int Tweens::Count() const {
     return static_cast<int>(
-        std::count_if(tweens_.begin(), tweens_.end(), [](auto& e) { return e.tween->IsActive(); }));
+        std::count_if(tweens_.begin(), tweens_.end(), [](auto& e) { return e.active; }));
 }
 
 void Tweens::Advance(float deltaTime) {
@@ -71,24 +72,37 @@ void Tweens::Advance(float deltaTime) {
     const size_t count = tweens_.size();
     bool ended = false;
     for (size_t i = 0; i < count; ++i) {
-        Tween& t = *tweens_[i].tween;
-        if (!t.IsActive()) {
+        TweenSlot& s = tweens_[i];
+        if (!s.active) {
             ended = true;
             continue;
         }
-        const double clock = t.clock_ + deltaTime;
-        if (!t.InsideLoopAfter(clock)) {
-            t.Advance(deltaTime);
-            ended = ended || !t.IsActive();
+        // Most frames of a tween fall inside one loop: those only move the clock and show the
+        // tween there. The delay and the ends of loops go through the tween's own Advance.
+        const double clock = s.clock + deltaTime;
+        if (!s.started || clock + Tween::kTimeSlack >= s.duration) {
+            s.tween->Advance(deltaTime);
+            ended = ended || !tweens_[i].active;
             continue;
         }
-        t.clock_ = clock;
-        if (MoveTween* move = tweens_[i].move)
-            move->Show(t.ProgressAt(clock));
+        s.clock = clock;
+        const float progress = Tween::ProgressAt(clock, s.duration);
+        if (s.slide != nullptr)
+            s.slide->SetLocalPosition(engine::Lerp(s.from, s.to, progress));
+        else if (s.move)
+            static_cast<MoveTween&>(*s.tween).Show(progress);
         else
-            t.Sample(t.ProgressAt(clock));
+            s.tween->Sample(progress);
     }
-    if (ended) std::erase_if(tweens_, [](auto& e) { return !e.tween->IsActive(); });
+    if (!ended) return;
+    size_t kept = 0;
+    for (TweenSlot& s : tweens_) {
+        if (!s.active) continue;
+        s.tween->index_ = kept;
+        if (&tweens_[kept] != &s) tweens_[kept] = std::move(s);
+        ++kept;
+    }
+    tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(kept), tweens_.end());
 }
 
 void Tweens::OnNodeDestroyed(Node& node) {

@@ -47,17 +47,13 @@ public:
     void OnNodeDestroyed(engine::Node& node) override;
 
 private:
-    struct Entry {
-        std::unique_ptr<Tween> tween;
-        MoveTween* move;  // the same tween when it is a move, else null
-    };
-    Tween& Add(std::unique_ptr<Tween> tween);
+    Tween& Add(std::unique_ptr<Tween> tween, bool move = false);
     Tween& Add(std::unique_ptr<MoveTween> move);
 
     engine::Scene& scene_;
     // Ended tweens are removed only at the end of an advance, so that callbacks may end any
     // tween, their own included.
-    std::vector<Entry> tweens_;
+    std::vector<TweenSlot> tweens_;
 };
 
 }  // namespace tween
