@@ -11,9 +11,11 @@ HeadlessAudio::HeadlessAudio(std::function<double()> now, std::map<std::string, 
 
 EventInstance HeadlessAudio::CreateInstance(const std::string& eventPath) {
     EventInstance e{nextId_++};
+    auto sound = sounds_.find(eventPath);
+    if (sound == sounds_.end()) sound = sounds_.emplace(eventPath, LengthOf(eventPath)).first;
     Instance in;
-    in.path = eventPath;
-    in.length = LengthOf(eventPath);
+    in.path = &sound->first;
+    in.length = sound->second;
     instances_.emplace(e.id, std::move(in));
     return e;
 }
@@ -27,7 +29,7 @@ bool HeadlessAudio::Start(EventInstance e) {
     in->stretchFrom = now;
     in->heardBefore = 0;
     in->historyEntry = history_.size();
-    history_.push_back({in->path, in->volume});
+    history_.push_back({*in->path, in->volume});
     return true;
 }
 
@@ -108,7 +110,7 @@ bool HeadlessAudio::IsValid(EventInstance e) const {
 
 std::string HeadlessAudio::Path(EventInstance e) const {
     const Instance* in = Find(e);
-    return in ? in->path : std::string();
+    return in ? *in->path : std::string();
 }
 
 float HeadlessAudio::Volume(EventInstance e) const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,14 +33,17 @@ public:
     static constexpr double kFadeOutSeconds = 0.1;
 
     struct Started {
-        std::string path;
-        float volume;  // follows SetVolume until the instance is started again or released
+        std::string_view path;  // lives as long as the audio
+        float volume;           // follows SetVolume until the instance is started again or released
     };
 
     // `now` reads the engine clock in seconds; `lengths` gives the length of a sound by event
     // path, and paths not in it last `defaultLength`.
     explicit HeadlessAudio(std::function<double()> now, std::map<std::string, double> lengths = {},
                            double defaultLength = kDefaultLength);
+    // What it has heard points into its own table of sounds.
+    HeadlessAudio(const HeadlessAudio&) = delete;
+    HeadlessAudio& operator=(const HeadlessAudio&) = delete;
 
     EventInstance CreateInstance(const std::string& eventPath) override;
     bool Start(EventInstance e) override;
@@ -73,7 +77,7 @@ private:
     enum class Phase { Idle, Running, FadingOut };
 
     struct Instance {
-        std::string path;
+        const std::string* path = nullptr;  // a key of sounds_
         double length;
         float volume = 1;
         bool paused = false;
@@ -95,6 +99,9 @@ private:
     std::function<double()> now_;
     std::map<std::string, double> lengths_;
     double defaultLength_;
+    // Every path an instance was made of, with its length: a sound on every step reuses its
+    // path's entry instead of copying the path twice. Its keys stay put as it grows.
+    std::unordered_map<std::string, double> sounds_;
     uint32_t nextId_ = 1;  // 0 is the empty handle
     // A sound on every step: its entry is a recycled block.
     std::unordered_map<uint32_t, Instance, std::hash<uint32_t>, std::equal_to<uint32_t>,
