@@ -9,10 +9,6 @@
 
 namespace Game {
 
-std::string Md5::DashedHex(std::string_view bytes) {
-    return DashedHex(bytes, {});
-}
-
 std::string Md5::DashedHex(std::string_view bytes, std::string_view more) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;

@@ -10,9 +10,8 @@ class Md5 {
 public:
     // The 16 digest bytes in order, each as two uppercase hex digits, joined by '-'
     // (47 characters); empty when the digest cannot be computed, which no stored key matches.
-    static std::string DashedHex(std::string_view bytes);
-    // The same for `bytes` followed by `more`, without joining them first.
-    static std::string DashedHex(std::string_view bytes, std::string_view more);
+    // With `more`, the digest of `bytes` followed by it, without joining them first.
+    static std::string DashedHex(std::string_view bytes, std::string_view more = {});
 };
 
 }  // namespace Game

@@ -159,10 +159,13 @@ void Append(TextOut& out, const SaveMapObjData& entry);
 template <class V>
 void Append(TextOut& out, const SaveMap<V>& map);
 
+// What a key the writer leaves unescaped is made of.
+bool IsKeyCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 bool IsPlainKey(std::string_view key) {
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return std::all_of(key.begin(), key.end(), IsKeyCharacter);
 }
 
 // Member names and cell keys are plain ASCII words; anything else (an item name from a future
@@ -752,10 +755,6 @@ private:
         while (at_ != end_ && IsKeyCharacter(*at_)) ++at_;
         key = std::string_view(start, static_cast<size_t>(at_ - start));
         return Take('"') && Take(':');
-    }
-
-    static bool IsKeyCharacter(char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     }
 
     bool Take(char c) {

@@ -29,7 +29,6 @@ public:
     // it busy again wakes it; woken before its turn in a frame, it takes that turn.
     void Sleep();
     void WakeUp();
-    bool Asleep() const { return asleep_; }
 
     // Starts a routine owned by this component: its body runs at once up to the first wait.
     // It stops for good when this component is destroyed or its node is deactivated. On an
