@@ -18,10 +18,12 @@ std::filesystem::path Folder(const benchmark::State& state) {
 }
 
 // The CPU time of the timed calls, told apart: how much went into syncing files, which is the
-// kernel's and the disk's, and how much is left to the game.
+// kernel's and the disk's, and how much is left to the game; of that, how much the program spent
+// in its own code, and so how much the kernel spent creating, replacing and reading the files.
 class CpuShare {
 public:
     void Start() {
+        user_ -= bench::ThreadUserNs();
         cpu_ -= bench::ThreadCpuNs();
         const bench::Syncs now = bench::SyncsSoFar();
         syncs_ -= now.calls;
@@ -29,11 +31,13 @@ public:
     }
     void Stop() {
         cpu_ += bench::ThreadCpuNs();
+        user_ += bench::ThreadUserNs();
         const bench::Syncs now = bench::SyncsSoFar();
         syncs_ += now.calls;
         syncNs_ += now.cpuNs;
     }
-    // Per iteration: the syncs, the CPU time outside them and inside them, in microseconds.
+    // Per iteration: the syncs, the CPU time outside them and inside them, and the part of the
+    // time outside them spent in the program itself, in microseconds.
     void Report(benchmark::State& state) const {
         const auto perIteration = benchmark::Counter::kAvgIterations;
         state.counters["syncs"] = benchmark::Counter(static_cast<double>(syncs_), perIteration);
@@ -41,10 +45,13 @@ public:
             benchmark::Counter(static_cast<double>(cpu_ - syncNs_) / 1e3, perIteration);
         state.counters["cpu_in_sync_us"] =
             benchmark::Counter(static_cast<double>(syncNs_) / 1e3, perIteration);
+        state.counters["cpu_user_us"] =
+            benchmark::Counter(static_cast<double>(user_) / 1e3, perIteration);
     }
 
 private:
     int64_t cpu_ = 0;
+    int64_t user_ = 0;
     int64_t syncs_ = 0;
     int64_t syncNs_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "SyncTime.h"
 
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -28,6 +29,13 @@ int64_t bench::ThreadCpuNs() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+int64_t bench::ThreadUserNs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<int64_t>(usage.ru_utime.tv_sec) * 1'000'000'000 +
+           static_cast<int64_t>(usage.ru_utime.tv_usec) * 1'000;
 }
 
 // These take the place of the C library's, for the whole program.

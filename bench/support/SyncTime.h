@@ -14,5 +14,8 @@ Syncs SyncsSoFar();
 
 // The CPU time this thread has used so far.
 int64_t ThreadCpuNs();
+// The part of it spent in the program rather than in the kernel. The kernel tells the two apart
+// by sampling, so this is only good over many calls.
+int64_t ThreadUserNs();
 
 }  // namespace bench
