@@ -163,9 +163,9 @@ void Player::RefreshUI() {
     SetText(textGem, std::to_string(gemNum));
     SetText(textCurHp, std::to_string(hp) + "/" + std::to_string(hpMax));
     SetText(textFloor, "FLOOR " + std::to_string(floor));
-    if (imageBullet) imageBullet->sizeDelta = {static_cast<float>(hp) * 5.0f, 17.0f};
+    if (imageBullet) imageBullet->SetSizeDelta({static_cast<float>(hp) * 5.0f, 17.0f});
     if (panelBullet)
-        panelBullet->sizeDelta = {7.706f + static_cast<float>(hpMax) * 19.265f, 73.172f};
+        panelBullet->SetSizeDelta({7.706f + static_cast<float>(hpMax) * 19.265f, 73.172f});
     if (ItemMagnet) ItemMagnet->SetActive(IsHaveItem(Config::ItemType::Magnet));
 }
 

@@ -34,7 +34,7 @@ void CircularImage::PopulateMesh(engine::UIMesh& mesh) const {
     if (segements < 1) return;
     const auto* layout = GetNode().GetComponent<engine::RectTransform>();
     const engine::Rect rect = layout ? layout->LocalRect() : engine::Rect{};
-    const engine::Vec2 pivot = layout ? layout->pivot : engine::Vec2{0.5f, 0.5f};
+    const engine::Vec2 pivot = layout ? layout->Pivot() : engine::Vec2{0.5f, 0.5f};
     const float w = rect.width, h = rect.height;
     const float radius = std::min(w, h) * 0.5f;
     const engine::Vec2 centre{w * (0.5f - pivot.x), h * (0.5f - pivot.y)};

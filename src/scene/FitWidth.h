@@ -17,8 +17,8 @@ public:
 
     void LateUpdate() override {
         if (!rect_) rect_ = GetNode().GetComponent<engine::RectTransform>();
-        if (!rect_ || rect_->sizeDelta.x <= 0) return;
-        const float s = std::min(fullScale, maxWidth / rect_->sizeDelta.x);
+        if (!rect_ || rect_->SizeDelta().x <= 0) return;
+        const float s = std::min(fullScale, maxWidth / rect_->SizeDelta().x);
         GetNode().SetLocalScale({s, s, 1});
     }
 

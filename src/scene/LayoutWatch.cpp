@@ -18,28 +18,29 @@ void LayoutWatch::Take(const Node& node) {
     entries_.clear();
     for (const Node* n = &node; n; n = n->Parent()) {
         if (const auto* rt = n->GetComponent<engine::RectTransform>())
-            entries_.push_back({rt, nullptr, Of(*rt)});
+            entries_.push_back({rt, nullptr, rt->Writes(), Of(*rt)});
         if (const auto* c = n->GetComponent<engine::Canvas>())
-            entries_.push_back({nullptr, c, Of(*c)});
+            entries_.push_back({nullptr, c, SizeOf(*c), {}});
     }
 }
 
 LayoutWatch::Bits LayoutWatch::Of(const engine::RectTransform& rt) {
-    return {BitsOf(rt.anchorMin), BitsOf(rt.anchorMax), BitsOf(rt.pivot),
-            BitsOf(rt.anchoredPosition), BitsOf(rt.sizeDelta)};
+    return {BitsOf(rt.AnchorMin()), BitsOf(rt.AnchorMax()), BitsOf(rt.Pivot()),
+            BitsOf(rt.AnchoredPosition()), BitsOf(rt.SizeDelta())};
 }
 
-LayoutWatch::Bits LayoutWatch::Of(const engine::Canvas& c) {
-    return {BitsOf({c.referenceWidth, c.referenceHeight}), 0, 0, 0, 0};
+uint64_t LayoutWatch::SizeOf(const engine::Canvas& c) {
+    return BitsOf({c.referenceWidth, c.referenceHeight});
 }
 
-LayoutWatch::Bits LayoutWatch::Now(const Entry& e) {
-    return e.rect ? Of(*e.rect) : Of(*e.canvas);
-}
-
-bool LayoutWatch::Holds() const {
-    return std::all_of(entries_.begin(), entries_.end(),
-                       [](const Entry& was) { return Now(was) == was.bits; });
+bool LayoutWatch::Holds() {
+    return std::all_of(entries_.begin(), entries_.end(), [](Entry& e) {
+        if (!e.rect) return SizeOf(*e.canvas) == e.mark;
+        if (e.rect->Writes() == e.mark) return true;
+        if (Of(*e.rect) != e.bits) return false;
+        e.mark = e.rect->Writes();
+        return true;
+    });
 }
 
 }  // namespace Game

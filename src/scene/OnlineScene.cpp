@@ -88,7 +88,7 @@ public:
         Node& content = GetNode();
         for (int i = 0; i < content.ChildCount(); ++i)
             if (auto* rt = content.Child(i)->GetComponent<engine::RectTransform>())
-                rt->anchoredPosition = {0, -kRowHeight * static_cast<float>(i)};
+                rt->SetAnchoredPosition({0, -kRowHeight * static_cast<float>(i)});
         // A shorter answer never leaves the view scrolled past its last row.
         scroll->ScrollBy(0, viewHeight);
     }

@@ -221,10 +221,10 @@ TEST_P(HeroPurseTest, PurseBarAndPanelFollowTheCoins) {
     Hero().hpMax = GetParam().hpMax;
     Hero().RefreshUI();
     EXPECT_EQ(Hero().textCurHp->text, GetParam().text);
-    EXPECT_FLOAT_EQ(Hero().imageBullet->sizeDelta.x, GetParam().barWidth);
-    EXPECT_FLOAT_EQ(Hero().imageBullet->sizeDelta.y, 17.0f);
-    EXPECT_FLOAT_EQ(Hero().panelBullet->sizeDelta.x, GetParam().panelWidth);
-    EXPECT_FLOAT_EQ(Hero().panelBullet->sizeDelta.y, 73.172f);
+    EXPECT_FLOAT_EQ(Hero().imageBullet->SizeDelta().x, GetParam().barWidth);
+    EXPECT_FLOAT_EQ(Hero().imageBullet->SizeDelta().y, 17.0f);
+    EXPECT_FLOAT_EQ(Hero().panelBullet->SizeDelta().x, GetParam().panelWidth);
+    EXPECT_FLOAT_EQ(Hero().panelBullet->SizeDelta().y, 73.172f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Purses, HeroPurseTest,

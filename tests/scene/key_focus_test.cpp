@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "actors/Player.h"
 #include "core/GameMain.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Toggle.h"
@@ -11,6 +13,7 @@
 #include "support/TestWorld.h"
 
 using engine::KeyCode;
+using engine::Vec2;
 using testing_support::TestWorld;
 
 namespace {
@@ -70,8 +73,9 @@ TEST_F(KeyboardScreens, StartScreen) {
     EXPECT_TRUE(w.scene.QuitRequested());
 }
 
-// The ring keeps round its control when the control, or a screen it sits on, moves or grows
-// while nothing else on the screens changes.
+// The ring keeps round its control when the control, a screen it sits on or the canvas moves
+// or grows while nothing else on the screens changes, through every way of writing a layout;
+// a write that changes nothing leaves it where it is, and a change after that still moves it.
 TEST_F(KeyboardScreens, TheRingFollowsItsControl) {
     w.Frame();
     ASSERT_EQ(Focused(), "StartButton");
@@ -84,17 +88,45 @@ TEST_F(KeyboardScreens, TheRingFollowsItsControl) {
         return r == engine::Rect{c.x - 10, c.y - 10, c.width + 20, c.height + 20};
     };
     EXPECT_TRUE(ringFits());
+    engine::Canvas& canvas = *w.Find("Canvas")->GetComponent<engine::Canvas>();
     const struct {
-        const char* moved;
-        engine::Vec2 by, grow;
-    } moves[] = {{"StartButton", {120, -40}, {0, 0}},
-                 {"StartButton", {0, 0}, {60, 30}},
-                 {"gameStartPanel", {-80, 200}, {0, 0}}};
-    for (const auto& m : moves) {
-        SCOPED_TRACE(m.moved);
-        engine::RectTransform& rt = *rectOf(m.moved);
-        rt.anchoredPosition = rt.anchoredPosition + m.by;
-        rt.sizeDelta = rt.sizeDelta + m.grow;
+        const char* what;
+        std::function<void(engine::RectTransform&)> write;
+        const char* on = "StartButton";
+    } writes[] = {
+        {"moved",
+         [](auto& rt) {
+             rt.SetAnchoredPosition(rt.AnchoredPosition() + Vec2{120, -40});
+         }},
+        {"grown",
+         [](auto& rt) {
+             rt.SetSizeDelta(rt.SizeDelta() + Vec2{60, 30});
+         }},
+        {"the same again",
+         [](auto& rt) {
+             rt.SetAnchoredPosition(rt.AnchoredPosition());
+             rt.SetSizeDelta(rt.SizeDelta());
+         }},
+        {"placed on another anchor",
+         [](auto& rt) {
+             rt.Place({0.25f, 0.75f}, {10, 10}, rt.SizeDelta(), {0, 1});
+         }},
+        {"the screen moved",
+         [](auto& rt) {
+             rt.SetAnchoredPosition(rt.AnchoredPosition() + Vec2{-80, 200});
+         },
+         "gameStartPanel"},
+        {"the screen stretched with margins", [](auto& rt) { rt.Stretch(40, 0, 0, 90); },
+         "gameStartPanel"},
+        {"the canvas grew",
+         [&canvas](auto&) {
+             canvas.referenceWidth = 1200;
+             canvas.referenceHeight = 2000;
+         }},
+    };
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.what);
+        write.write(*rectOf(write.on));
         w.Frame();
         EXPECT_TRUE(ringFits());
     }

@@ -28,18 +28,20 @@ void Animator::SetTrigger(const std::string& trigger) {
 }
 
 void RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivotAt) {
-    anchorMin = anchorMax = anchor;
-    anchoredPosition = position;
-    sizeDelta = size;
-    pivot = pivotAt;
+    anchorMin_ = anchorMax_ = anchor;
+    anchoredPosition_ = position;
+    sizeDelta_ = size;
+    pivot_ = pivotAt;
+    ++writes_;
 }
 
 void RectTransform::Stretch(float left, float right, float bottom, float top) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    pivot = {0.5f, 0.5f};
-    anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
-    sizeDelta = {-(left + right), -(bottom + top)};
+    anchorMin_ = {0, 0};
+    anchorMax_ = {1, 1};
+    pivot_ = {0.5f, 0.5f};
+    anchoredPosition_ = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+    sizeDelta_ = {-(left + right), -(bottom + top)};
+    ++writes_;
 }
 
 Rect RectTransform::WorldRect() const {
@@ -56,20 +58,20 @@ Rect RectTransform::WorldRect() const {
             break;
         }
     }
-    float minX = parent.x + parent.width * anchorMin.x;
-    float maxX = parent.x + parent.width * anchorMax.x;
-    float minY = parent.y + parent.height * anchorMin.y;
-    float maxY = parent.y + parent.height * anchorMax.y;
-    float w = maxX - minX + sizeDelta.x;
-    float h = maxY - minY + sizeDelta.y;
-    float px = Lerp(minX, maxX, pivot.x) + anchoredPosition.x;
-    float py = Lerp(minY, maxY, pivot.y) + anchoredPosition.y;
-    return {px - pivot.x * w, py - pivot.y * h, w, h};
+    float minX = parent.x + parent.width * anchorMin_.x;
+    float maxX = parent.x + parent.width * anchorMax_.x;
+    float minY = parent.y + parent.height * anchorMin_.y;
+    float maxY = parent.y + parent.height * anchorMax_.y;
+    float w = maxX - minX + sizeDelta_.x;
+    float h = maxY - minY + sizeDelta_.y;
+    float px = Lerp(minX, maxX, pivot_.x) + anchoredPosition_.x;
+    float py = Lerp(minY, maxY, pivot_.y) + anchoredPosition_.y;
+    return {px - pivot_.x * w, py - pivot_.y * h, w, h};
 }
 
 Rect RectTransform::LocalRect() const {
     Rect r = WorldRect();
-    return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
+    return {-pivot_.x * r.width, -pivot_.y * r.height, r.width, r.height};
 }
 
 void Button::Press() {

@@ -39,15 +39,15 @@ UiBox UiBox::OfChild(const UiBox& parent, const engine::Node& parentNode,
     engine::Vec2 pivotInParent{moved.x, moved.y};
     engine::Rect local = pl;
     if (const auto* rt = child.GetComponent<engine::RectTransform>()) {
-        const float minX = pl.x + pl.width * rt->anchorMin.x;
-        const float maxX = pl.x + pl.width * rt->anchorMax.x;
-        const float minY = pl.y + pl.height * rt->anchorMin.y;
-        const float maxY = pl.y + pl.height * rt->anchorMax.y;
-        const float w = maxX - minX + rt->sizeDelta.x;
-        const float h = maxY - minY + rt->sizeDelta.y;
-        pivotInParent.x += engine::Lerp(minX, maxX, rt->pivot.x) + rt->anchoredPosition.x;
-        pivotInParent.y += engine::Lerp(minY, maxY, rt->pivot.y) + rt->anchoredPosition.y;
-        local = {-rt->pivot.x * w, -rt->pivot.y * h, w, h};
+        const float minX = pl.x + pl.width * rt->AnchorMin().x;
+        const float maxX = pl.x + pl.width * rt->AnchorMax().x;
+        const float minY = pl.y + pl.height * rt->AnchorMin().y;
+        const float maxY = pl.y + pl.height * rt->AnchorMax().y;
+        const float w = maxX - minX + rt->SizeDelta().x;
+        const float h = maxY - minY + rt->SizeDelta().y;
+        pivotInParent.x += engine::Lerp(minX, maxX, rt->Pivot().x) + rt->AnchoredPosition().x;
+        pivotInParent.y += engine::Lerp(minY, maxY, rt->Pivot().y) + rt->AnchoredPosition().y;
+        local = {-rt->Pivot().x * w, -rt->Pivot().y * h, w, h};
     }
     if (const auto* scroll = parentNode.GetComponent<engine::ScrollView>();
         scroll && scroll->content == &child)
