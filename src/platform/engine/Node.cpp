@@ -90,14 +90,7 @@ bool Node::IsDescendantOf(const Node& ancestor) const {
     return false;
 }
 
-Vec3 Node::WorldScale() const {
-    Vec3 s = localScale_;
-    for (const Node* n = parent_; n; n = n->parent_) s = s.Scaled(n->localScale_);
-    return s;
-}
-
-Vec3 Node::WorldPosition() const {
-    if (!parent_) return localPosition_;
+Vec3 Node::WorldPositionUnderParent() const {
     return parent_->WorldPosition() + localPosition_.Scaled(parent_->WorldScale());
 }
 

@@ -55,9 +55,19 @@ public:
     void SetLocalPosition(Vec3 p) { localPosition_ = p; }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) { localScale_ = s; }
-    Vec3 WorldPosition() const;
+    // Asked for many times a frame, mostly of nodes right under the root: those take no call.
+    Vec3 WorldPosition() const {
+        if (!parent_) return localPosition_;
+        if (!parent_->parent_)
+            return parent_->localPosition_ + localPosition_.Scaled(parent_->localScale_);
+        return WorldPositionUnderParent();
+    }
     void SetWorldPosition(Vec3 p);
-    Vec3 WorldScale() const;
+    Vec3 WorldScale() const {
+        Vec3 s = localScale_;
+        for (const Node* n = parent_; n; n = n->parent_) s = s.Scaled(n->localScale_);
+        return s;
+    }
 
     // Components.
     template <class T, class... Args>
@@ -81,6 +91,8 @@ private:
     // Brings the cached activity of this node and its descendants up to date after this node's
     // own flag or its parent changed.
     void RefreshActivity();
+    // The world position of a node two or more levels under the root.
+    Vec3 WorldPositionUnderParent() const;
 
     Scene* scene_;
     std::string name_;
