@@ -603,6 +603,32 @@ TEST(EngineNodes, WorldPositionFollowsParentsAndScale) {
     EXPECT_EQ(scene.Root().Find("c"), &child);
 }
 
+// A node right under the root and one further down take different roads to their world
+// position; both count the root's own place and size, and every ancestor's on the way.
+TEST(EngineNodes, WorldPositionCountsEveryAncestorUpToTheRoot) {
+    Scene scene;
+    scene.Root().SetLocalPosition({100, 0, 0});
+    scene.Root().SetLocalScale({2, 2, 2});
+    Node& a = scene.CreateNode("a");
+    a.SetLocalPosition({1, 2, 3});
+    a.SetLocalScale({3, 3, 3});
+    Node& b = scene.CreateNode("b", &a);
+    b.SetLocalPosition({1, 1, 1});
+    b.SetLocalScale({0.5f, 0.5f, 0.5f});
+    Node& c = scene.CreateNode("c", &b);
+    c.SetLocalPosition({4, 4, 4});
+    const struct {
+        const Node* node;
+        Vec3 world;
+    } cases[] = {{&a, {102, 4, 6}}, {&b, {108, 10, 12}}, {&c, {120, 22, 24}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.node->Name());
+        EXPECT_EQ(k.node->WorldPosition(), k.world);
+    }
+    c.SetWorldPosition({0, 0, 0});
+    EXPECT_EQ(c.LocalPosition(), (Vec3{-36, -10 / 3.0f, -4}));
+}
+
 TEST(EngineNodes, FindSearchesDescendantsDepthFirst) {
     Scene scene;
     Node& a = scene.CreateNode("a");
