@@ -166,6 +166,7 @@ void Player::RefreshUI() {
     if (imageBullet) imageBullet->SetSizeDelta({static_cast<float>(hp) * 5.0f, 17.0f});
     if (panelBullet)
         panelBullet->SetSizeDelta({7.706f + static_cast<float>(hpMax) * 19.265f, 73.172f});
+    if (panelFit) panelFit->WakeUp();
     if (ItemMagnet) ItemMagnet->SetActive(IsHaveItem(Config::ItemType::Magnet));
 }
 

@@ -44,6 +44,7 @@ public:
     engine::Text* textCurHp = nullptr;
     engine::Text* textFloor = nullptr;
     engine::RectTransform* panelBullet = nullptr;
+    engine::Component* panelFit = nullptr;  // keeps the purse in its room; woken when it widens
     engine::RectTransform* imageBullet = nullptr;
     engine::Node* ItemMagnet = nullptr;
     AnimatorChoose* ani = nullptr;

@@ -14,6 +14,8 @@ void AudioComponent::Awake() {
 
 void AudioComponent::Update() {
     m_AudioManager->OnUpdate(GetScene().GetTime().time);
+    // Between two sweeps there is nothing to do.
+    SleepUntil(m_AudioManager->SweepDue());
 }
 
 int AudioComponent::PlayAudio(const std::string& eventPath, float volume,

@@ -108,7 +108,7 @@ void AudioManager::BGMSwitch(const std::string& switchName, float value) {
 
 void AudioManager::OnUpdate(double now) {
     // Finished sounds wait for the next batch rather than being polled every frame.
-    if (now <= m_NextReleaseTime + m_ReleaseInterval) return;
+    if (now <= SweepDue()) return;
     m_NextReleaseTime = now;
     Sweep();
 }

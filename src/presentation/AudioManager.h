@@ -63,6 +63,8 @@ public:
     void SetBGMVolume(float value);
     void BGMSwitch(const std::string& switchName, float value);
     void OnUpdate(double now);
+    // The next sweep runs on the first update past this time.
+    double SweepDue() const { return m_NextReleaseTime + m_ReleaseInterval; }
 
     std::string m_CurrBGMAudio;
     float m_CurrBGMVolume = 0;

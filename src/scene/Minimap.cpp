@@ -79,10 +79,15 @@ void Minimap::LateUpdate() {
 }
 
 void MinimapSwitch::Update() {
+    // Nothing happens here but in a frame in which M goes down.
+    if (!GetScene().GetInput().GetKeyDown(engine::KeyCode::M)) {
+        SleepUntilKeyDown(engine::KeyCode::M);
+        return;
+    }
     const GameMain* game = GameMain::GetGameMain();
     const MapControler* map = MapControler::GetMapControler();
     if (!game || game->onLoad || game->gameOver || !map || !map->HasFloor()) return;
-    if (GetScene().GetInput().GetKeyDown(engine::KeyCode::M)) Toggle();
+    Toggle();
 }
 
 void MinimapSwitch::Toggle() {

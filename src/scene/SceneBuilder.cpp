@@ -118,6 +118,7 @@ void BuildHud(Node& canvas, Player& hero) {
     flash.normal = pal::kPanel;
     flash.alarm = pal::kAlarm;
     hero.panelBullet = purse.GetComponent<engine::RectTransform>();
+    hero.panelFit = &fit;
     Node& coins = ui::Element(purse, "imageBullet", {0, 0.5f}, {4, 0}, {15, 17}, {0, 0.5f});
     // The coin bar is drawn in coin units: 5 wide per coin, scaled to the purse's 19.265 slots.
     coins.SetLocalScale({3.853f, 3.853f, 1});

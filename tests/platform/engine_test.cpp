@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +368,81 @@ TEST(EngineFrame, SleepersAreSkippedUntilWokenAndThenKeepTheirPlace) {
     j.lines.clear();
     run.Frame();
     EXPECT_EQ(j.Count("after:"), 0);
+}
+
+// A sleeper with an alarm wakes as the frame in which its time has passed or its key went down
+// begins, and takes its turn in that frame among the others; whatever happens to it before
+// then (woken, put to sleep again, destroyed) ends the wait.
+TEST(EngineFrame, AlarmsWakeASleeperOnTheFrameItsTimeHasPassedOrItsKeyWentDown) {
+    // Frames of 0.25 s: frame n ends at n / 4 s. The alarm is set after frame 1, M goes down in
+    // frame 6, and `wakes` is the frame of the sleeper's next Update (0: none up to frame 12).
+    struct Case {
+        const char* name;
+        std::function<void(Probe&)> sleep;
+        int wakes;
+    };
+    const Case cases[] = {
+        {"at a time", [](Probe& p) { p.SleepUntil(1.0); }, 5},  // frame 4 is at it, not past it
+        {"at a key", [](Probe& p) { p.SleepUntilKeyDown(KeyCode::M); }, 6},
+        {"at another key", [](Probe& p) { p.SleepUntilKeyDown(KeyCode::F3); }, 0},
+        {"the later alarm holds",
+         [](Probe& p) {
+             p.SleepUntil(0.5);
+             p.SleepUntil(2.0);
+         },
+         9},
+        {"the key holds the time off",
+         [](Probe& p) {
+             p.SleepUntil(0.5);
+             p.SleepUntilKeyDown(KeyCode::M);
+         },
+         6},
+        {"woken and asleep again",
+         [](Probe& p) {
+             p.SleepUntil(0.5);
+             p.WakeUp();
+             p.Sleep();
+         },
+         0},
+        {"destroyed",
+         [](Probe& p) {
+             p.SleepUntil(1.0);
+             p.GetScene().Destroy(p.GetNode());
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal j;
+        Scene scene;
+        testing_support::SceneRunner run(scene, 0.25f);
+        scene.CreateNode("a").AddComponent<Probe>(j, "a");
+        auto& sleeper = scene.CreateNode("s").AddComponent<Probe>(j, "s");
+        scene.CreateNode("b").AddComponent<Probe>(j, "b");
+        run.Frame();
+        c.sleep(sleeper);
+        j.lines.clear();
+        for (int frame = 2; frame <= 12; ++frame) {
+            if (frame == 6) scene.GetInput().KeyDown(KeyCode::M);
+            if (frame == 7) scene.GetInput().KeyUp(KeyCode::M);
+            run.Frame();
+        }
+        std::vector<std::string> updates;
+        for (const std::string& l : j.lines)
+            if (l.find(":Update@") != std::string::npos) updates.push_back(l);
+        const auto first = std::find_if(updates.begin(), updates.end(),
+                                        [](const std::string& l) { return l[0] == 's'; });
+        if (c.wakes == 0) {
+            EXPECT_EQ(first, updates.end());
+            continue;
+        }
+        ASSERT_NE(first, updates.end());
+        const std::string at = "@" + std::to_string(c.wakes);
+        EXPECT_EQ(*first, "s:Update" + at);
+        ASSERT_NE(first, updates.begin());
+        EXPECT_EQ(*(first - 1), "a:Update" + at) << "it takes its own turn";
+        EXPECT_EQ(*(first + 1), "b:Update" + at);
+    }
 }
 
 // Activity in the hierarchy is kept on each node; it must always agree with a walk up the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
@@ -29,6 +30,11 @@ public:
     // it busy again wakes it; woken before its turn in a frame, it takes that turn.
     void Sleep();
     void WakeUp();
+    // Sleeps until the first frame whose game time is past `time`, or until a frame in which
+    // `key` goes down: it wakes as that frame's input is latched, so it takes its turn in it.
+    // Sleep or WakeUp meanwhile cancels the alarm.
+    void SleepUntil(double time);
+    void SleepUntilKeyDown(KeyCode key);
 
     // Starts a routine owned by this component: its body runs at once up to the first wait.
     // It stops for good when this component is destroyed or its node is deactivated. On an
@@ -63,6 +69,9 @@ private:
     bool lateUpdates_ = false;    // its class has a LateUpdate of its own
     bool ticking_ = false;        // in the scene's tick lists
     bool asleep_ = false;         // kept out of them meanwhile
+    bool alarmSet_ = false;       // it sleeps until one of the two below
+    double alarmTime_ = 0;        // a game time
+    KeySet alarmKeys_;            // keys going down
     uint64_t order_ = 0;          // creation order within the scene
     int routines_ = 0;            // routines it owns that have not stopped
     static constexpr size_t kNotReady = ~size_t{0};

@@ -42,6 +42,7 @@ public:
         return bits_ != before;
     }
     void Clear() { bits_ = 0; }
+    bool Meets(KeySet other) const { return (bits_ & other.bits_) != 0; }
     KeySet& operator|=(KeySet other) {
         bits_ |= other.bits_;
         return *this;

@@ -107,6 +107,7 @@ void Scene::SetTicking(Component& c, bool ticks) {
 }
 
 void Scene::SetAsleep(Component& c, bool asleep) {
+    ClearAlarm(c);
     if (c.asleep_ == asleep) return;
     c.asleep_ = asleep;
     if (c.started_ && c.GetNode().ActiveInHierarchy()) SetTicking(c, !asleep);
@@ -118,6 +119,56 @@ void Component::Sleep() {
 
 void Component::WakeUp() {
     GetScene().SetAsleep(*this, false);
+}
+
+void Component::SleepUntil(double time) {
+    GetScene().SetAlarm(*this, time, {});
+}
+
+void Component::SleepUntilKeyDown(KeyCode key) {
+    KeySet keys;
+    keys.Insert(key);
+    GetScene().SetAlarm(*this, std::numeric_limits<double>::infinity(), keys);
+}
+
+void Scene::SetAlarm(Component& c, double time, KeySet keys) {
+    SetAsleep(c, true);
+    if (c.GetNode().dead_) return;  // torn down: it never ticks again
+    c.alarmSet_ = true;
+    c.alarmTime_ = time;
+    c.alarmKeys_ = keys;
+    alarms_.push_back(&c);
+    earliestAlarm_ = std::min(earliestAlarm_, time);
+    alarmKeys_ |= keys;
+}
+
+void Scene::ClearAlarm(Component& c) {
+    if (!c.alarmSet_) return;
+    c.alarmSet_ = false;
+    std::erase(alarms_, &c);
+}
+
+void Scene::RingAlarms() {
+    // Nothing is walked until the earliest alarm is due or one of the keys waited for goes down.
+    const auto due = [&](double time, KeySet keys) {
+        return time_.time > time || input_.pressed_.Meets(keys);
+    };
+    if (!due(earliestAlarm_, alarmKeys_)) return;
+    earliestAlarm_ = Node::kNever;
+    alarmKeys_.Clear();
+    for (size_t k = 0; k < alarms_.size();) {
+        Component& c = *alarms_[k];
+        if (!due(c.alarmTime_, c.alarmKeys_)) {
+            earliestAlarm_ = std::min(earliestAlarm_, c.alarmTime_);
+            alarmKeys_ |= c.alarmKeys_;
+            ++k;
+            continue;
+        }
+        c.alarmSet_ = false;
+        alarms_[k] = alarms_.back();
+        alarms_.pop_back();
+        SetAsleep(c, false);
+    }
 }
 
 void Scene::MayStart(Component& c) {
@@ -160,6 +211,7 @@ void Scene::TearDown(Node& node) {
     for (auto& comp : node.components_) {
         Component& c = *comp;
         SetTicking(c, false);
+        ClearAlarm(c);
         if (c.readyAt_ != Component::kNotReady) {
             ready_[c.readyAt_] = nullptr;
             c.readyAt_ = Component::kNotReady;
@@ -402,6 +454,7 @@ void Scene::Tick(float deltaTime) {
 
     // 2. Input, and the pointer events on UI elements.
     input_.Latch(pointerEvents_);
+    RingAlarms();
     input_.sceneTicking_ = true;
     for (auto& ev : pointerEvents_) {
         Node* target = ev.target.Get();

@@ -21,7 +21,9 @@ namespace engine {
 // renderer reads the tree after each Tick.
 //
 // One Tick(dt):
-//   1. time advances;  2. input is latched and pointer events delivered;
+//   1. time advances;
+//   2. input is latched, the sleepers whose time or key has come wake, pointer events are
+//      delivered;
 //   3. Start of components not yet started;  4. Update;  5. due routines resume;
 //   6. systems advance (tweens);  7. LateUpdate;  8. requested destructions are carried out.
 class Scene {
@@ -99,6 +101,12 @@ private:
     // and its node is active in the hierarchy and not torn down.
     void SetTicking(Component& c, bool ticks);
     void SetAsleep(Component& c, bool asleep);
+    // Puts the component to sleep until the game time is past `time` or one of `keys` goes
+    // down.
+    void SetAlarm(Component& c, double time, KeySet keys);
+    void ClearAlarm(Component& c);
+    // Wakes the sleepers whose time or key has come.
+    void RingAlarms();
     // The component may be able to start at the next pass (it woke, or its node came active).
     void MayStart(Component& c);
     void Enable(Component& c);
@@ -147,6 +155,9 @@ private:
     std::vector<Component*> startBatch_;   // what the running pass starts, in creation order
     bool startsPending_ = false;           // ready_ has gained an entry since the last pass
     std::vector<Component*> pendingWake_;  // created inside Instantiate
+    std::vector<Component*> alarms_;       // sleepers with a time to wake, in no order
+    double earliestAlarm_ = Node::kNever;  // no alarm rings before this game time
+    KeySet alarmKeys_;                     // nor before one of these keys goes down
     std::vector<RoutineSlot> routines_;    // start order
     double earliestWake_ = 0;              // no routine wakes before this game time
     size_t stoppedSlots_ = 0;              // slots that are stopped and not yet reaped
