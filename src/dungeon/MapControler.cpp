@@ -53,11 +53,6 @@ void MapControler::OnDestroy() {
 
 // Grid contents.
 
-// Without a floor every cell is rock.
-Config::RoomType MapControler::GetRoomType(int i, int j) const {
-    return HasFloor() ? static_cast<RoomType>(Cell(MAP, i, j)) : RoomType::Nothing;
-}
-
 void MapControler::SetMapData(int i, int j, Config::RoomType rt) {
     ++cellWrites_;
     if (HasFloor()) Cell(MAP, i, j) = static_cast<int32_t>(rt);
@@ -117,10 +112,6 @@ DungeonObjBase* MapControler::GetObjectFromMapByKey(int32_t key) const {
 
 void MapControler::SetGroundMap(int i, int j, Ground* g) {
     groundMap.Set(Key(i, j), g);
-}
-
-Ground* MapControler::GetGroundFromMap(int i, int j) const {
-    return groundMap.Get(Key(i, j));
 }
 
 const Staircase* MapControler::KnownStaircase() const {

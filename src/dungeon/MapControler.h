@@ -76,7 +76,11 @@ public:
     void OnDestroy() override;
 
     // Grid contents.
-    Config::RoomType GetRoomType(int i, int j) const;
+    // Without a floor every cell is rock. Inline: the speech bubble asks it every frame.
+    Config::RoomType GetRoomType(int i, int j) const {
+        return HasFloor() ? static_cast<Config::RoomType>(Cell(MAP, i, j))
+                          : Config::RoomType::Nothing;
+    }
     void SetMapData(int i, int j, Config::RoomType rt);
     bool IsCoin(int i, int j) const;
     bool IsStair(int i, int j) const;
@@ -100,7 +104,8 @@ public:
     DungeonObjBase* GetObjectFromMap(int i, int j) const;
     DungeonObjBase* GetObjectFromMapByKey(int32_t key) const;
     void SetGroundMap(int i, int j, Ground* g);
-    Ground* GetGroundFromMap(int i, int j) const;
+    // Inline: the walls ask it for nine cells round every changed one.
+    Ground* GetGroundFromMap(int i, int j) const { return groundMap.Get(Key(i, j)); }
     Ground* GetGroundByIndex(int index) const;
     // The floor's staircase once the hero knows of it (lit once, or revealed); else null.
     const Staircase* KnownStaircase() const;

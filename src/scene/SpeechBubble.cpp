@@ -96,9 +96,7 @@ const std::vector<Rect>& SpeechBubble::NumberBoxes(const MapControler& map, cons
     }
     for (const Candidate& c : candidates_) {
         // The grid may have been laid anew since, every cell rock.
-        if (!want.Has(c.i, c.j) ||
-            !ShowsNumberKind(static_cast<Config::RoomType>(
-                map.MAP[static_cast<size_t>(c.i) * map.MAX_J + c.j])) ||
+        if (!want.Has(c.i, c.j) || !ShowsNumberKind(map.GetRoomType(c.i, c.j)) ||
             !c.obj->ShowsNumber())
             continue;
         const engine::Vec3 at = c.obj->GetNode().WorldPosition();

@@ -33,7 +33,7 @@ std::optional<WallFaces::Wall> WallFaces::WallAt(const MapControler& map, int i,
     for (int di = -1; di <= 1; ++di) {
         for (int dj = -1; dj <= 1; ++dj) {
             if (!map.InGrid(i + di, j + dj)) continue;
-            const Ground* g = map.groundMap.Get(MapControler::Key(i + di, j + dj));
+            const Ground* g = map.GetGroundFromMap(i + di, j + dj);
             if (!g || g->seen == 0) continue;
             if (!wall) wall = Wall{kTop, false};
             // The known floor below the rock shows its face.
