@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
@@ -100,10 +102,45 @@ std::string StateText(engine::Rng::State s) {
     return Hex(s.state) + Hex(s.inc);
 }
 
+// Every generator the game makes has an odd increment; with an even one the sequence can
+// stand still, and a draw that rejects values would then wait for ever.
 engine::Rng::State TextState(const std::string& text) {
     if (text.size() != 32) throw BadRecord{"bad stream state '" + text + "'"};
     const std::string_view v(text);
-    return {FromHex(v.substr(0, 16)), FromHex(v.substr(16))};
+    const engine::Rng::State s{FromHex(v.substr(0, 16)), FromHex(v.substr(16))};
+    if ((s.inc & 1u) == 0) throw BadRecord{"stream state '" + text + "' has an even increment"};
+    return s;
+}
+
+// A whole number in [lo, hi]: the JSON reader's own conversions would wrap one out of range,
+// or take a fraction.
+int64_t Whole(const Json& j, int64_t lo, int64_t hi, const std::string& what) {
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                             : j.is_number_integer();
+    if (fits) {
+        const int64_t v = j.get<int64_t>();
+        if (lo <= v && v <= hi) return v;
+    }
+    throw BadRecord{what + " " + j.dump() + " is out of range"};
+}
+
+int32_t Whole32(const Json& j, const std::string& what) {
+    return static_cast<int32_t>(Whole(j, std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max(), what));
+}
+
+float Seconds(const Json& j) {
+    const double v = j.is_number() ? j.get<double>() : std::numeric_limits<double>::quiet_NaN();
+    if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max())
+        throw BadRecord{"bad countTime " + j.dump()};
+    return static_cast<float>(v);
+}
+
+// An array of at most `cap` entries.
+const Json& List(const Json& j, size_t cap, const std::string& what) {
+    if (!j.is_array()) throw BadRecord{what + " is not a list"};
+    if (j.size() > cap) throw BadRecord{"more " + what + " than " + std::to_string(cap)};
+    return j;
 }
 
 // Events as one text: "<frames since the previous event><sign><what>" separated by spaces,
@@ -137,15 +174,21 @@ std::vector<std::string_view> Words(const std::string& text) {
     return words;
 }
 
-std::vector<RunRecord::Event> TextEvents(const std::string& text, size_t targets) {
+std::vector<RunRecord::Event> TextEvents(const std::string& text, size_t targets,
+                                         int64_t endFrame) {
+    const std::vector<std::string_view> words = Words(text);
+    if (words.size() > RunRecord::kMaxEvents)
+        throw BadRecord{"more events than " + std::to_string(RunRecord::kMaxEvents)};
     std::vector<RunRecord::Event> events;
+    events.reserve(words.size());
     int64_t frame = 0;
-    for (const std::string_view token : Words(text)) {
+    for (const std::string_view token : words) {
         int64_t delta = -1;
         auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), delta);
         const size_t sign = static_cast<size_t>(ptr - token.data());
         if (ec != std::errc() || delta < 0 || sign + 2 > token.size())
             throw BadRecord{"bad event '" + std::string(token) + "'"};
+        if (delta > endFrame - frame) throw BadRecord{"events after the end of the run"};
         frame += delta;
         RunRecord::Event e;
         e.frame = frame;
@@ -187,21 +230,29 @@ std::string DigestsText(const std::vector<uint32_t>& digests) {
     return out;
 }
 
-std::vector<uint32_t> TextDigests(const std::string& text, int64_t frames) {
-    std::vector<uint32_t> digests;
+// Every run is read and their sum held to the frames of the run before the digests are
+// allocated: the text of a run is a few bytes whatever length it claims.
+std::vector<uint32_t> TextDigests(const std::string& text, int64_t endFrame) {
+    const auto frames = static_cast<uint64_t>(endFrame) + 1;
+    std::vector<std::pair<uint64_t, uint32_t>> runs;
+    uint64_t total = 0;
     for (const std::string_view token : Words(text)) {
-        size_t run = 0;
+        uint64_t run = 0;
         uint32_t value = 0;
         const char* first = token.data();
         const char* split = first + (token.size() > 8 ? token.size() - 8 : 0);
         const auto [runEnd, runError] = std::from_chars(first, split, run);
         const auto [valueEnd, valueError] = std::from_chars(split, first + token.size(), value, 16);
         if (split == first || runError != std::errc() || runEnd != split || run == 0 ||
-            valueError != std::errc() || valueEnd != first + token.size() ||
-            static_cast<int64_t>(digests.size() + run) > frames + 1)
+            valueError != std::errc() || valueEnd != first + token.size())
             throw BadRecord{"bad digest '" + std::string(token) + "'"};
-        digests.insert(digests.end(), run, value);
+        if (run > frames - total) throw BadRecord{"digests for more frames than the run has"};
+        total += run;
+        runs.emplace_back(run, value);
     }
+    std::vector<uint32_t> digests;
+    digests.reserve(total);
+    for (const auto& [run, value] : runs) digests.insert(digests.end(), run, value);
     return digests;
 }
 
@@ -214,38 +265,8 @@ RunRecord::Streams JsonStreams(const Json& j) {
     return {TextState(j[0].get<std::string>()), TextState(j[1].get<std::string>())};
 }
 
-RunRecord Read(const Json& j) {
-    RunRecord r;
-    r.format = j.at("format").get<int>();
-    if (r.format != RunRecord::kFormat)
-        throw BadRecord{"record format " + std::to_string(r.format) + ", this game reads " +
-                        std::to_string(RunRecord::kFormat)};
-    r.gameVersion = j.at("game").get<std::string>();
-    r.generation = j.at("generation").get<int>();
-    r.leftHanded = j.at("leftHanded").get<bool>();
-    r.tipsSeen = j.at("tipsSeen").get<std::vector<int32_t>>();
-    for (const Json& k : j.at("held")) {
-        const std::string letter = k.get<std::string>();
-        if (letter.size() != 1) throw BadRecord{"bad held key '" + letter + "'"};
-        r.held.push_back(LetterKey(letter[0]));
-    }
-    const Json& keys = j.at("keys");
-    r.keys = {keys.at("firstDown").get<bool>(), keys.at("longDown").get<bool>(),
-              keys.at("countTime").get<float>(), keys.at("lastKeyDown").get<bool>(),
-              keys.at("readyAttack").get<bool>()};
-    if (j.contains("continued")) {
-        const Json& c = j.at("continued");
-        r.continuedSave = c.at("save").get<std::string>();
-        r.continuedDigest = c.at("digest").get<std::string>();
-    }
-    for (const Json& f : j.at("floors"))
-        r.floors.push_back({f.at("frame").get<int64_t>(), f.at("floor").get<int32_t>(),
-                            JsonStreams(f.at("streams"))});
-    if (r.floors.empty() || r.floors.front().frame != 0)
-        throw BadRecord{"the record has no first floor"};
-    r.targets = j.at("targets").get<std::vector<std::string>>();
-    r.events = TextEvents(j.at("events").get<std::string>(), r.targets.size());
-    const Json& end = j.at("end");
+// How the run ended: its end frame bounds every other frame of the record.
+void ReadEnd(const Json& end, RunRecord& r) {
     const std::string reason = end.at("reason").get<std::string>();
     bool known = false;
     for (const auto& [e, name] : kEnds)
@@ -254,11 +275,49 @@ RunRecord Read(const Json& j) {
             known = true;
         }
     if (!known) throw BadRecord{"unknown end '" + reason + "'"};
-    r.endFrame = end.at("frame").get<int64_t>();
-    r.score = end.at("score").get<int32_t>();
-    r.floor = end.at("floor").get<int32_t>();
-    if (r.endFrame < 0 || (!r.events.empty() && r.events.back().frame > r.endFrame))
-        throw BadRecord{"events after the end of the run"};
+    r.endFrame = Whole(end.at("frame"), 0, std::numeric_limits<int64_t>::max(), "the end frame");
+    if (r.endFrame > RunRecord::kMaxFrames)
+        throw BadRecord{"the run claims " + std::to_string(r.endFrame) + " frames, a record has " +
+                        std::to_string(RunRecord::kMaxFrames) + " at most"};
+    r.score = Whole32(end.at("score"), "the score");
+    r.floor = Whole32(end.at("floor"), "the end floor");
+}
+
+RunRecord Read(const Json& j) {
+    RunRecord r;
+    r.format = Whole32(j.at("format"), "the format");
+    if (r.format != RunRecord::kFormat)
+        throw BadRecord{"record format " + std::to_string(r.format) + ", this game reads " +
+                        std::to_string(RunRecord::kFormat)};
+    r.gameVersion = j.at("game").get<std::string>();
+    r.generation = Whole32(j.at("generation"), "the generation");
+    r.leftHanded = j.at("leftHanded").get<bool>();
+    for (const Json& tip : List(j.at("tipsSeen"), RunRecord::kMaxTips, "tips"))
+        r.tipsSeen.push_back(Whole32(tip, "a tip"));
+    for (const Json& k : List(j.at("held"), RunRecord::kMaxHeld, "held keys")) {
+        const std::string letter = k.get<std::string>();
+        if (letter.size() != 1) throw BadRecord{"bad held key '" + letter + "'"};
+        r.held.push_back(LetterKey(letter[0]));
+    }
+    const Json& keys = j.at("keys");
+    r.keys = {keys.at("firstDown").get<bool>(), keys.at("longDown").get<bool>(),
+              Seconds(keys.at("countTime")), keys.at("lastKeyDown").get<bool>(),
+              keys.at("readyAttack").get<bool>()};
+    if (j.contains("continued")) {
+        const Json& c = j.at("continued");
+        r.continuedSave = c.at("save").get<std::string>();
+        r.continuedDigest = c.at("digest").get<std::string>();
+    }
+    ReadEnd(j.at("end"), r);
+    for (const Json& f : List(j.at("floors"), RunRecord::kMaxFloors, "floors"))
+        r.floors.push_back({Whole(f.at("frame"), 0, r.endFrame, "a floor's frame"),
+                            Whole32(f.at("floor"), "a floor number"),
+                            JsonStreams(f.at("streams"))});
+    if (r.floors.empty() || r.floors.front().frame != 0)
+        throw BadRecord{"the record has no first floor"};
+    r.targets = List(j.at("targets"), RunRecord::kMaxTargets, "targets")
+                    .get<std::vector<std::string>>();
+    r.events = TextEvents(j.at("events").get<std::string>(), r.targets.size(), r.endFrame);
     if (j.contains("digests"))
         r.digests = TextDigests(j.at("digests").get<std::string>(), r.endFrame);
     return r;

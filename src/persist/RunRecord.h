@@ -19,6 +19,15 @@ namespace Game {
 struct RunRecord {
     static constexpr int kFormat = 2;
     static constexpr const char* kGameVersion = "0.1.0";
+    // The most a reader takes. A run is capped at six hours of play at 120 frames a second, a
+    // long evening at the game, so a replay of any record ends within a known time; the
+    // counts stay far above what such a run writes (a 20-minute run has about 7,000 events).
+    static constexpr int64_t kMaxFrames = int64_t{6} * 3600 * 120;
+    static constexpr size_t kMaxEvents = size_t{1} << 20;
+    static constexpr size_t kMaxFloors = 10000;
+    static constexpr size_t kMaxTargets = 256;
+    static constexpr size_t kMaxTips = 256;
+    static constexpr size_t kMaxHeld = 64;
 
     // Both gameplay streams: the map's generator and the scene's shared floats.
     struct Streams {
@@ -78,7 +87,9 @@ struct RunRecord {
     bool operator==(const RunRecord&) const = default;
 
     std::string ToJson() const;
-    // Nothing when the text is not a record this game can play, with the reason in `why`.
+    // Nothing when the text is not a record this game can play, with the reason in `why`: it
+    // refuses any number out of its range or over the caps above before anything is sized by
+    // it, and throws nothing.
     static std::optional<RunRecord> Parse(const std::string& text, std::string* why);
     // The record in a file; nothing when it cannot be read or is not a record.
     static std::optional<RunRecord> Load(const std::string& path, std::string* why);

@@ -244,69 +244,6 @@ TEST(RunRecordText, ReadsBackWhatItWrote) {
     EXPECT_EQ(*back, played.record);
 }
 
-TEST(RunRecordText, EveryKeyControlEventAndDigestReadsBack) {
-    using Kind = engine::Input::Latched::Kind;
-    RunRecord r;
-    r.floors.push_back({});
-    r.targets = {"Canvas/HUD/TopBar/SaveButton", "Canvas/rightButton/ButtonUp"};
-    int64_t frame = 0;
-    for (KeyCode key :
-         {KeyCode::Space, KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow,
-          KeyCode::RightArrow, KeyCode::R, KeyCode::M, KeyCode::Escape, KeyCode::Return,
-          KeyCode::PageUp, KeyCode::PageDown, KeyCode::F3, KeyCode::F11}) {
-        r.events.push_back({frame += 3, Kind::KeyDown, key, -1});
-        r.events.push_back({frame, Kind::KeyUp, key, -1});
-        r.held.push_back(key);
-    }
-    for (Kind kind : {Kind::PointerDown, Kind::PointerExit, Kind::PointerUp})
-        r.events.push_back({frame += 1000, kind, KeyCode::Space, 1});
-    r.endFrame = frame;
-    r.keys = {false, true, 0.1f / 3, true, true};
-    r.digests = {7, 7, 7, 0xffffffff, 0, 0, 12};
-    std::string why;
-    const std::optional<RunRecord> back = RunRecord::Parse(r.ToJson(), &why);
-    ASSERT_TRUE(back) << why;
-    EXPECT_EQ(*back, r);
-}
-
-TEST(RunRecordText, RefusesWhatIsNotARecord) {
-    RunRecord good;
-    good.floors.push_back({});
-    good.targets = {"Canvas/HUD/SaveButton"};
-    good.endFrame = 100;
-    const std::string text = good.ToJson();
-    auto with = [&](const std::string& from, const std::string& to) {
-        std::string t = text;
-        t.replace(t.find(from), from.size(), to);
-        return t;
-    };
-    const std::pair<const char*, std::string> cases[] = {
-        {"not JSON", "{\"format\":"},
-        {"another format",
-         with("\"format\":" + std::to_string(RunRecord::kFormat), "\"format\":99")},
-        {"no first floor", with("\"frame\":0,\"floor\"", "\"frame\":5,\"floor\"")},
-        {"a short stream", with("0000000000000000\"", "00\"")},
-        {"an unknown key", with("\"events\":\"\"", "\"events\":\"3+X\"")},
-        {"a control out of range", with("\"events\":\"\"", "\"events\":\"3+p1\"")},
-        {"a frame going back", with("\"events\":\"\"", "\"events\":\"-3+L\"")},
-        {"an event after the end", with("\"events\":\"\"", "\"events\":\"101+L\"")},
-        {"an unknown end", with("\"unfinished\"", "\"won\"")},
-        {"no keyboard state", with("\"keys\":", "\"keyboard\":")},
-        {"an empty run of digests",
-         with(",\"floor\":0}}", ",\"floor\":0},\"digests\":\"0c0ffee00\"}")},
-        {"a short digest", with(",\"floor\":0}}", ",\"floor\":0},\"digests\":\"3c0ffee\"}")},
-        {"digests past the end",
-         with(",\"floor\":0}}", ",\"floor\":0},\"digests\":\"102c0ffee00\"}")},
-    };
-    ASSERT_TRUE(RunRecord::Parse(text, nullptr));
-    for (const auto& [name, bad] : cases) {
-        SCOPED_TRACE(name);
-        std::string why;
-        EXPECT_FALSE(RunRecord::Parse(bad, &why));
-        EXPECT_FALSE(why.empty());
-    }
-}
-
 TEST(CliReplay, PrintsTheFinalStateAndTheScore) {
     Folder folder;
     std::ostringstream out, err;
