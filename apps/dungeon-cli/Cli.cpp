@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  M opens or closes the minimap\n"
     "a run leaves its record in the data folder (lastrun.json); replay plays a record\n"
     "  again and prints the final state and the score (exit status 1 when the replay\n"
-    "  does not arrive at the recorded score)\n"
+    "  does not arrive at the recorded score, 2 when the file is not a record this game\n"
+    "  can play: over its caps, or with random streams that lay out no floor)\n"
     "--digests: the record also takes down the game's state after every frame, and its\n"
     "  replay fails at the first frame where the state differs (regression recordings)\n"
     "--check: after every key the grid and the object table must agree, else exit 1\n"
@@ -216,6 +217,10 @@ int Replay(const Options& o, std::ostream& out, std::ostream& err) {
         out << "score: " << result.score << "\n";
     }
     if (result.reproduced) return 0;
+    if (result.unplayable) {
+        err << "dungeon-cli: " << o.recordFile << ": " << result.problem << "\n";
+        return 2;
+    }
     err << "dungeon-cli: the replay went astray at frame " << result.frame << ": " << result.problem
         << "\n";
     return 1;

@@ -190,7 +190,13 @@ void MapControler::BuildFreshFloor(void (Player::*resetHero)()) {
     addEnemyCount = 0;
     ResetFloorRecords();
     (Player::GetPlayer()->*resetHero)();
-    InitMap();
+    // No stream the game makes fails to lay out a floor, only a crafted record's: a replay
+    // sees the count and ends there, the live game goes on from a fresh stream.
+    while (!InitMap()) {
+        ++floorsRefused;
+        random = engine::Rng(static_cast<uint64_t>(Services::Current().clock.Now().Ticks()),
+                             static_cast<uint64_t>(floorsRefused));
+    }
     ++floorsMade;
     restoredSave.clear();
     GameMain::GetGameMain()->SetOnLoad(false);

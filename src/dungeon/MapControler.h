@@ -66,6 +66,8 @@ public:
     // from (empty for a fresh floor): a run record tells a new floor from the old one by these.
     int64_t floorsMade = 0;
     std::string restoredSave;
+    // The floors whose random stream laid out none, so that a replay stops at the first.
+    int64_t floorsRefused = 0;
 
     static MapControler* GetMapControler() { return mapIns; }
     static engine::Node* GetObjectRoot() { return objectRoot; }
@@ -137,8 +139,9 @@ public:
     // A floor exists once the first run has started, and until the run is left.
     bool HasFloor() const { return !MAP.empty(); }
 
-    // Layout generation.
-    void InitMap();
+    // Layout generation. False when the random stream lays out no floor in a bounded number of
+    // draws (no stream a game makes; a crafted record's), and the floor is left empty.
+    bool InitMap();
     void BuildRoom(int i, int j, int w, int h);
     void AddRoom(int x, int y, int w, int h, int corridor);
     void SetCurGenPos(int index, int max);
@@ -184,7 +187,10 @@ private:
     // Clears the floor, resets the counters and the hero (ReBorn or NewLevel) and builds anew.
     void BuildFreshFloor(void (Player::*resetHero)());
     // Generation in pieces: the random walk, the tiles of every floor cell, the population.
-    void LayOut();
+    bool LayOut();
+    // Draws the direction to go on in until `refused` takes it, a bounded number of times.
+    template <class Refused>
+    void DrawDir(Refused refused);
     void StartBranch();
     void TurnCorridor();
     int DrawSide();
@@ -201,6 +207,7 @@ private:
     Ground* DrawTile(Fits fits);
     void Unfit(const char* rule) { unfitRule_ = rule; }
     std::string unfitRule_;    // the placement rule that found no cell on this build, if any
+    bool layoutStuck_ = false;  // the layout's draws ran out on this build
     int32_t stairKey_ = -1;    // the cell of the floor's staircase; it never moves
     uint64_t cellWrites_ = 0;  // of the grid's cells
     int32_t& Cell(std::vector<int32_t>& grid, int i, int j) {

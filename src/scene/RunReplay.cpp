@@ -116,6 +116,7 @@ void RunReplay::Approach() {
     map.random.SetState(first.map);
     game_.GetScene().Random().SetState(first.shared);
     Tick();
+    if (FloorRefused()) return;
     if (map.floorsMade == floorsSeen_) {
         if (++waited_ > kPatience) Fail("the run never drew its first floor");
         return;
@@ -183,6 +184,7 @@ void RunReplay::PlayFrame() {
         return;
     }
     Tick();
+    if (FloorRefused()) return;
     MapControler& map = *game_.Refs().map;
     if (map.floorsMade != floorsSeen_) {
         floorsSeen_ = map.floorsMade;
@@ -207,6 +209,13 @@ bool RunReplay::SameState() {
         return true;
     Fail("the game's state differs from the record's");
     return false;
+}
+
+bool RunReplay::FloorRefused() {
+    if (game_.Refs().map->floorsRefused == 0) return false;
+    Fail("the record's random streams lay out no floor");
+    outcome_.unplayable = true;
+    return true;
 }
 
 void RunReplay::End() {

@@ -18,6 +18,7 @@ public:
         bool over = false;
         bool reproduced = false;
         std::string problem;  // why it was not, when it was not
+        bool unplayable = false;  // the record cannot be played at all: no floor from its streams
         int64_t frame = -1;   // the run's frame at which it first went astray
         int32_t score = 0;
         int32_t floor = 0;
@@ -52,6 +53,8 @@ private:
     // Whether the state as this frame ended has the record's digest (or the record takes none
     // down); the replay fails when not.
     bool SameState();
+    // Whether a floor was refused for its random stream; the replay then ends as unplayable.
+    bool FloorRefused();
     void End();
 
     HeadlessGame& game_;

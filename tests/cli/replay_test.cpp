@@ -235,6 +235,19 @@ TEST(RunReplay, ARecordThatDoesNotHoldTrueIsFoundOut) {
     }
 }
 
+// A generator that stands still (an even increment, which only an edited record has) draws the
+// same refused direction for ever: the layout gives up, and the replay ends unplayable instead
+// of hanging.
+TEST(RunReplay, ARecordWhoseStreamsLayOutNoFloorIsUnplayable) {
+    Folder folder;
+    RunRecord record = PlayRun(folder, 3, 600).record;
+    for (RunRecord::Floor& floor : record.floors) floor.streams.map = {0, 0};
+    const RunReplay::Outcome outcome = Replay(record);
+    EXPECT_TRUE(outcome.unplayable);
+    EXPECT_FALSE(outcome.reproduced);
+    EXPECT_NE(outcome.problem.find("no floor"), std::string::npos) << outcome.problem;
+}
+
 TEST(RunRecordText, ReadsBackWhatItWrote) {
     Folder folder;
     const Played played = PlayRun(folder, 11, 3000);

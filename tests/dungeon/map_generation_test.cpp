@@ -196,6 +196,19 @@ TEST_F(LayoutPieces, PiecesPastTheBorderAreClippedCellByCell) {
     EXPECT_EQ(w.Log().Count("OUT OF BOUNDS!"), 4);
 }
 
+// A stream that stands still (no generator the game makes, only an edited record's) would draw
+// the same refused place or direction for ever: the layout gives up on it, and the game goes
+// on from a fresh stream rather than hang.
+TEST(FloorLayout, AStreamThatStandsStillIsRefusedAndTheGameDrawsAgain) {
+    TestWorld w;
+    w.Map().random.SetState({0, 0});
+    w.Map().FirstLevel();
+    EXPECT_EQ(w.Map().floorsRefused, 1);
+    EXPECT_TRUE(w.Map().HasFloor());
+    EXPECT_GE(w.Map().roomList.size(), size_t{64});
+    EXPECT_EQ(w.Log().Count("floor refused: its random stream lays out no floor"), 1);
+}
+
 TEST_F(LayoutPieces, ACursorNearTheBorderMovesToAnotherRecord) {
     MapControler& map = w.Map();
     map.roomList.clear();

@@ -1,6 +1,11 @@
 #include "platform/engine/Random.h"
 
 namespace engine {
+namespace {
+
+constexpr int kMaxRejections = 64;
+
+}  // namespace
 
 Rng::Rng(uint64_t seed, uint64_t stream) {
     inc_ = (stream << 1u) | 1u;
@@ -25,8 +30,10 @@ int Rng::Next(int n) {
     uint64_t m = uint64_t{NextU32()} * range;
     auto low = static_cast<uint32_t>(m);
     if (low < range) {
+        // A real stream is rejected here with a chance under n / 2^32, so the bound is never
+        // met; a stream with an even increment can stand still, and then takes the biased value.
         uint32_t threshold = (0u - range) % range;
-        while (low < threshold) {
+        for (int tries = 0; low < threshold && tries < kMaxRejections; ++tries) {
             m = uint64_t{NextU32()} * range;
             low = static_cast<uint32_t>(m);
         }
