@@ -37,8 +37,8 @@ int Serve(const backend::ServerSettings& settings) {
         backend::OpenRankIndex(settings, backend::Leaderboard::kName);
     backend::Leaderboard board(*store, *index);
     backend::PasswordHasher passwords(settings.passwordMemoryKib);
-    backend::RunVerifier runs(
-        {settings.replayer, settings.replayWorkers, 32, settings.replayCpuSeconds});
+    backend::RunVerifier runs({settings.replayer, settings.replayWorkers, 32,
+                               settings.replayCpuSeconds, settings.replayMemoryMib});
     backend::BackendService service(*store, board, passwords, runs, settings);
     backend::HttpFrontend http(service, settings);
     std::string error;

@@ -10,6 +10,7 @@ struct ApiError {
     int status = 500;
     int code = 1;
     std::string text;
+    int retryAfter = 0;  // seconds, sent as Retry-After when not 0
 
     static ApiError BadRequest() { return {400, 107, "请求格式错误"}; }
     static ApiError UnknownClass() { return {400, 103, "不支持的对象类型"}; }
@@ -28,6 +29,7 @@ struct ApiError {
     static ApiError BadRun() { return {400, 150, "对局记录无法读取"}; }
     static ApiError RunTooLong() { return {413, 151, "对局记录过长，无法验证"}; }
     static ApiError TooMany() { return {429, 429, "请求过于频繁，请稍后再试"}; }
+    static ApiError Busy(int seconds) { return {429, 429, TooMany().text, seconds}; }
     static ApiError Internal() { return {500, 1, "服务器内部错误"}; }
     static ApiError Unavailable() { return {503, 503, "服务暂不可用"}; }
 };

@@ -255,7 +255,7 @@ Reply BackendService::SubmitRun(const Caller& caller, const json& body) {
     if (record.size() > kMaxRecordBytes) throw ApiError::BodyTooLarge();
     LimitWrites(caller, userId);
     const int64_t claimed = score->get<int64_t>();
-    const RunVerdict verdict = runs_.Verify(record);
+    const RunVerdict verdict = runs_.Verify(record, userId);
     switch (verdict.outcome) {
         case RunVerdict::Outcome::TooCostly:
             throw ApiError::RunTooLong();

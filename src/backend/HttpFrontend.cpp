@@ -39,6 +39,7 @@ void Answer(httplib::Response& res, int status, const json& body) {
 }
 
 void Refuse(httplib::Response& res, const ApiError& e) {
+    if (e.retryAfter > 0) res.set_header("Retry-After", std::to_string(e.retryAfter));
     Answer(res, e.status, {{"code", e.code}, {"error", e.text}});
 }
 

@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "backend/ApiError.h"
@@ -16,70 +20,179 @@
 namespace backend {
 namespace {
 
-// The record goes to the replayer through a file of its own, removed when done.
-class RecordFile {
+// A replay's processor time: the game's start before the run, then its frames at the speed the
+// replayer plays them (measured by bench/bench_verify.cpp on a debug build, the slowest one
+// the tests serve), with room for a slower machine.
+constexpr int kStartSeconds = 2;
+constexpr int64_t kFramesPerSecond = 200000;
+constexpr int kMargin = 2;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The frames a record claims (its end's frame), over the cap when it claims more, or -1 when
+// it has none: the replayer reads the rest.
+int64_t ClaimedFrames(const std::string& record) {
+    const nlohmann::json j = nlohmann::json::parse(record, nullptr, false);
+    const auto end = j.is_object() ? j.find("end") : j.end();
+    if (end == j.end() || !end->is_object()) return -1;
+    const auto frame = end->find("frame");
+    if (frame == end->end() || !frame->is_number_integer()) return -1;
+    if (frame->is_number_unsigned())
+        return std::min(frame->get<uint64_t>(), static_cast<uint64_t>(RunVerifier::kMaxFrames + 1));
+    return std::max(frame->get<int64_t>(), int64_t{-1});
+}
+
+// A replay's own folder: the record's file, and the replayer's temporary data folder (its
+// TMPDIR), so that nothing stays behind even when the replayer is killed.
+class ReplayFolder {
 public:
-    explicit RecordFile(const std::string& text) {
-        path_ = "/tmp/dungeon-run-XXXXXX";
-        const int fd = mkstemp(path_.data());
-        if (fd < 0) throw ApiError::Internal();
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = write(fd, text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        close(fd);
-        if (done != text.size()) {
-            unlink(path_.c_str());
+    explicit ReplayFolder(const std::string& record) {
+        std::error_code ec;
+        std::string path = (std::filesystem::temp_directory_path(ec) / "dungeon-replay-XXXXXX");
+        if (ec || !mkdtemp(path.data())) throw ApiError::Internal();
+        path_ = path;
+        std::ofstream out(RecordPath(), std::ios::binary);
+        out << record;
+        out.close();
+        if (!out) {
+            std::filesystem::remove_all(path_, ec);
             throw ApiError::Internal();
         }
     }
-    ~RecordFile() { unlink(path_.c_str()); }
-    RecordFile(const RecordFile&) = delete;
-    RecordFile& operator=(const RecordFile&) = delete;
-    const std::string& Path() const { return path_; }
+    ~ReplayFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ReplayFolder(const ReplayFolder&) = delete;
+    ReplayFolder& operator=(const ReplayFolder&) = delete;
+    std::string Path() const { return path_.string(); }
+    std::string RecordPath() const { return (path_ / "record.json").string(); }
 
 private:
-    std::string path_;
+    std::filesystem::path path_;
 };
+
+// The server's environment with TMPDIR naming the replay's folder.
+std::vector<std::string> ReplayEnvironment(const std::string& folder) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("TMPDIR=")) env.emplace_back(*e);
+    env.push_back("TMPDIR=" + folder);
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    out.reserve(texts.size() + 1);
+    for (std::string& t : texts) out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+}
 
 }  // namespace
 
 RunVerifier::RunVerifier(Options options) : options_(std::move(options)) {}
 
-RunVerdict RunVerifier::Verify(const std::string& record) {
-    if (!Enabled()) throw ApiError::Unavailable();
-    {
-        std::unique_lock lock(mutex_);
-        if (running_ >= options_.workers && waiting_ >= options_.queue)
-            throw ApiError::Unavailable();
-        ++waiting_;
-        turn_.wait(lock, [&] { return running_ < options_.workers; });
-        --waiting_;
-        ++running_;
-    }
-    struct Done {
-        RunVerifier& v;
-        ~Done() {
-            std::lock_guard lock(v.mutex_);
-            --v.running_;
-            v.turn_.notify_one();
-        }
-    } done{*this};
-    return Replay(record);
+int RunVerifier::CpuSecondsFor(int64_t frames) const {
+    const int64_t play = (std::max(frames, int64_t{0}) * kMargin + kFramesPerSecond - 1) /
+                         kFramesPerSecond;
+    return static_cast<int>(std::min<int64_t>(kStartSeconds + play, options_.cpuSeconds));
 }
 
-RunVerdict RunVerifier::Replay(const std::string& record) const {
-    const RecordFile file(record);
-    std::vector<std::string> args = {options_.replayer, "replay", file.Path(), "--format", "json"};
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+RunVerdict RunVerifier::Verify(const std::string& record, int64_t account) {
+    if (!Enabled()) throw ApiError::Unavailable();
+    const int64_t frames = ClaimedFrames(record);
+    RunVerdict verdict;
+    if (frames < 0 || frames > kMaxFrames) {
+        verdict.outcome =
+            frames < 0 ? RunVerdict::Outcome::Unplayable : RunVerdict::Outcome::TooCostly;
+        verdict.problem = frames < 0 ? "the record claims no end" : "the record claims too long a run";
+        std::lock_guard lock(mutex_);
+        ++(frames < 0 ? counts_.unplayable : counts_.tooCostly);
+        return verdict;
+    }
+    const int cpuSeconds = CpuSecondsFor(frames);
+    WaitForTurn(account, cpuSeconds);
+    try {
+        verdict = Replay(record, cpuSeconds);
+    } catch (...) {
+        Leave(account, RunVerdict::Outcome::Unplayable);
+        throw;
+    }
+    Leave(account, verdict.outcome);
+    return verdict;
+}
+
+void RunVerifier::WaitForTurn(int64_t account, int cpuSeconds) {
+    std::unique_lock lock(mutex_);
+    if (const auto held = accounts_.find(account); held != accounts_.end()) {
+        ++counts_.busy;
+        throw ApiError::Busy(held->second);
+    }
+    if (static_cast<int>(line_.size()) >= options_.queue && running_ >= options_.workers) {
+        ++counts_.full;
+        throw ApiError::Unavailable();
+    }
+    accounts_.emplace(account, cpuSeconds);
+    const uint64_t ticket = nextTicket_++;
+    line_.push_back(ticket);
+    turn_.wait(lock, [&] { return line_.front() == ticket && running_ < options_.workers; });
+    line_.pop_front();
+    ++running_;
+    // The next in line may have a free worker too.
+    turn_.notify_all();
+}
+
+void RunVerifier::Leave(int64_t account, RunVerdict::Outcome outcome) {
+    std::lock_guard lock(mutex_);
+    --running_;
+    accounts_.erase(account);
+    switch (outcome) {
+        case RunVerdict::Outcome::Reproduced:
+            ++counts_.reproduced;
+            break;
+        case RunVerdict::Outcome::Differs:
+            ++counts_.differs;
+            break;
+        case RunVerdict::Outcome::TooCostly:
+            ++counts_.tooCostly;
+            break;
+        case RunVerdict::Outcome::Unplayable:
+            ++counts_.unplayable;
+            break;
+    }
+    turn_.notify_all();
+}
+
+int RunVerifier::Depth() const {
+    std::lock_guard lock(mutex_);
+    return running_ + static_cast<int>(line_.size());
+}
+
+RunVerifier::Counts RunVerifier::Outcomes() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+RunVerdict RunVerifier::Replay(const std::string& record, int cpuSeconds) const {
+    const ReplayFolder folder(record);
+    std::vector<std::string> args = {options_.replayer, "replay", folder.RecordPath(), "--format",
+                                     "json"};
+    std::vector<std::string> env = ReplayEnvironment(folder.Path());
+    const std::vector<char*> argv = Pointers(args);
+    const std::vector<char*> envp = Pointers(env);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw ApiError::Internal();
-    const rlim_t cpu = static_cast<rlim_t>(options_.cpuSeconds);
+    const auto cpu = static_cast<rlim_t>(cpuSeconds);
+    // The sanitizer reserves terabytes of address space up front: its builds go without a cap.
+    const rlim_t memory =
+        kAddressSanitizer ? 0 : static_cast<rlim_t>(options_.memoryMib) * 1024 * 1024;
     const pid_t pid = fork();
     if (pid < 0) {
         close(out[0]);
@@ -93,10 +206,14 @@ RunVerdict RunVerifier::Replay(const std::string& record) const {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         const rlimit limit{cpu, cpu + 1};
         setrlimit(RLIMIT_CPU, &limit);
+        if (memory != 0) {
+            const rlimit space{memory, memory};
+            setrlimit(RLIMIT_AS, &space);
+        }
         dup2(out[1], STDOUT_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDERR_FILENO);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);

@@ -96,8 +96,11 @@ const std::vector<Option>& Options() {
         {"--replay-workers", "DUNGEON_SERVER_REPLAY_WORKERS", "replayWorkers", "N",
          "run records played at once (default 2)", Number(&ServerSettings::replayWorkers, 1, 256)},
         {"--replay-cpu-seconds", "DUNGEON_SERVER_REPLAY_CPU_SECONDS", "replayCpuSeconds", "S",
-         "processor seconds one run record may take (default 10)",
+         "processor seconds any run record may take; a shorter run gets fewer (default 10)",
          Number(&ServerSettings::replayCpuSeconds, 1, 3600)},
+        {"--replay-memory-mib", "DUNGEON_SERVER_REPLAY_MEMORY_MIB", "replayMemoryMib", "MIB",
+         "address space of one replay, 0 for no cap (default 512)",
+         Number(&ServerSettings::replayMemoryMib, 0, 1 << 20)},
     };
     return options;
 }

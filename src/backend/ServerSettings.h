@@ -32,7 +32,8 @@ struct ServerSettings {
     // score reaches the board; without it the server takes no records.
     std::string replayer;
     int replayWorkers = 2;      // records played at once
-    int replayCpuSeconds = 10;  // processor time one record may take
+    int replayCpuSeconds = 10;  // processor time any record may take
+    int replayMemoryMib = 512;  // address space of one replay; 0 for no cap
     // Where records and ranks live: empty for the embedded defaults (SQLite in the data folder,
     // ranks in this process's memory), else postgresql://... and redis://host:port.
     std::string store;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Api.h"
-#include "Cli.h"
+#include "PlayedRuns.h"
 #include "ServerProcess.h"
 #include "persist/RunRecord.h"
 #include "platform/backend/HttpBackend.h"
@@ -21,29 +21,12 @@
 namespace {
 
 using backendtest::ServerProcess;
+using clitest::kScoringKeys;
+using clitest::Played;
+using clitest::ServerArgs;
 using backendtest::TempDir;
 using Game::RunRecord;
 using nlohmann::json;
-
-// Buys two shops, kills an enemy and goes down to the second floor: a run that scores.
-constexpr const char* kScoringKeys =
-    "UURUUUUUUURRRRrrRDDDDDRDDDDDDddUURRRRUURRRRRUURRuRRRUURUU....LLDDRR";
-
-// The record a `dungeon-cli run` leaves in its data folder.
-RunRecord Played(const TempDir& folder, std::vector<std::string> args) {
-    args.insert(args.end(), {"--data-dir", folder.Path()});
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::RunCli(args, out, err), 0) << err.str();
-    std::string why;
-    std::optional<RunRecord> r = RunRecord::Load(RunRecord::FilePath(folder.Path()), &why);
-    EXPECT_TRUE(r) << why;
-    return r.value_or(RunRecord{});
-}
-
-std::vector<std::string> ServerArgs(int cpuSeconds) {
-    const char* cli = std::getenv("DUNGEON_CLI");
-    return {"--replayer", cli ? cli : "", "--replay-cpu-seconds", std::to_string(cpuSeconds)};
-}
 
 class RunVerification : public ::testing::Test {
 protected:
@@ -154,29 +137,54 @@ TEST_F(RunVerification, ARecordThatDoesNotReproduceItsClaimIsReportedAndLeavesTh
         << reports[0];
 }
 
-TEST_F(RunVerification, ARecordOverTheCapsOrNotARecordIsRefused) {
+// Records a player could write by hand, each refused before a replay could run long, allocate
+// much or loop: a run over the longest a record may claim is too long to verify (413), and
+// one with numbers no record holds cannot be played (400). Nothing reaches the board.
+TEST_F(RunVerification, ARecordOverTheCapsOrHoldingHostileNumbersIsRefused) {
+    const std::string record = scoring_->ToJson();
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string t = record;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    auto edited = [&](void (*edit)(RunRecord&)) {
+        RunRecord r = *scoring_;
+        edit(r);
+        return r.ToJson();
+    };
+    auto withDigests = [&](const std::string& digests) {
+        return record.substr(0, record.size() - 1) + ",\"digests\":\"" + digests + "\"}";
+    };
+    struct Case {
+        const char* name;
+        std::string record;
+        int status;
+        int code;
+    };
+    const Case cases[] = {
+        {"over the body cap", std::string(300 * 1024, 'x'), 413, 413},
+        {"not a record", "not a record", 400, 150},
+        {"a trillion frames", edited([](RunRecord& r) { r.endFrame = 1000000000000; }), 413, 151},
+        {"one frame past six hours",
+         edited([](RunRecord& r) { r.endFrame = RunRecord::kMaxFrames + 1; }), 413, 151},
+        {"an end frame past 64 bits", with("\"frame\":" + std::to_string(scoring_->endFrame),
+                                           "\"frame\":18446744073709551615"),
+         413, 151},
+        {"digests claiming 250 million frames", withDigests("250000000c0ffee00"), 400, 150},
+        {"a digest run of 2^64 - 1", withDigests("18446744073709551615c0ffee00"), 400, 150},
+        {"an event 2^63 - 1 frames on", with("\"events\":\"", "\"events\":\"9223372036854775807+L "),
+         400, 150},
+        {"a map stream that stands still, on which the layout would loop",
+         edited([](RunRecord& r) { r.floors[0].streams.map = {0, 0}; }), 400, 150},
+    };
     const auto user = backendtest::SignUp(*api_, "capped");
-    const auto huge = Send(user, 1, std::string(300 * 1024, 'x'));
-    EXPECT_EQ(huge.status, 413);
-    const auto junk = Send(user, 1, "not a record");
-    EXPECT_EQ(junk.status, 400);
-    EXPECT_EQ(junk.body["code"], 150);
-
-    // A record that asks for days of play takes more than its processor time.
-    const TempDir data;
-    ServerProcess strict(DUNGEON_BACKEND_BINARY, data.Path(), ServerArgs(1));
-    auto api = strict.Client();
-    const auto other = backendtest::SignUp(*api, "endless");
-    RunRecord endless = *scoring_;
-    endless.endFrame = 120LL * 60 * 60 * 24 * 3;
-    const auto answer = backendtest::Call(
-        *api, "POST", "/v1/runs",
-        json{{"score", endless.score}, {"record", endless.ToJson()}}.dump(), other.token);
-    EXPECT_EQ(answer.status, 413) << answer.raw;
-    EXPECT_EQ(answer.body["code"], 151);
-    EXPECT_TRUE(backendtest::Call(*api, "GET", "/v1/leaderboards/world_allTime/results")
-                    .body["results"]
-                    .empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = Send(user, scoring_->score, c.record);
+        EXPECT_EQ(answer.status, c.status) << answer.raw;
+        EXPECT_EQ(answer.body["code"], c.code);
+        EXPECT_TRUE(Row(user).is_null());
+    }
 }
 
 // The game's own client: signs up, sends the record with its score, and hears it verified.

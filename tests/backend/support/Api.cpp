@@ -28,6 +28,7 @@ ApiAnswer Call(httplib::Client& client, const std::string& method, const std::st
     }
     answer.status = result->status;
     answer.raw = result->body;
+    answer.headers = result->headers;
     answer.body = nlohmann::json::parse(result->body, nullptr, false);
     return answer;
 }

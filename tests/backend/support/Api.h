@@ -12,6 +12,7 @@ struct ApiAnswer {
     int status = 0;  // 0: no answer at all
     nlohmann::json body;
     std::string raw;
+    httplib::Headers headers;
 };
 
 // One request with an optional JSON body (sent as it stands) and session token.
