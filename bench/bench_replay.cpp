@@ -1,11 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -166,7 +168,8 @@ const RunRecord& LongRun() {
 
 // A whole replay of the long run, from building the game to the end's checks, as the replay
 // tool and the server's verification run it. The counter `x_real_time` is how many seconds of
-// play are replayed per second.
+// play are replayed per second, `frames_per_s` the same in frames (the server's processor time
+// for a record follows from it: src/backend/RunVerifier.cpp).
 void BM_ReplayLongRun(benchmark::State& state) {
     const RunRecord& record = LongRun();
     if (record.floors.empty() || record.endFrame < 5 * 60 * 120 || record.events.size() < 1000) {
@@ -193,28 +196,49 @@ void BM_ReplayLongRun(benchmark::State& state) {
     state.counters["record_kb"] = static_cast<double>(record.ToJson().size()) / 1024;
     state.counters["x_real_time"] = benchmark::Counter(
         runSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(record.endFrame + 1) *
+                               static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayLongRun)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// A server that verifies records with the game's headless tool, `workers` at once, and takes
+// as many writes as it is sent.
+std::unique_ptr<backendtest::ServerProcess> Verifier(const backendtest::TempDir& data,
+                                                     int workers) {
+    return std::make_unique<backendtest::ServerProcess>(
+        DUNGEON_BACKEND_BINARY, data.Path(),
+        std::vector<std::string>{"--replayer", DUNGEON_CLI_BINARY, "--replay-workers",
+                                 std::to_string(workers), "--writes-per-minute-user", "0",
+                                 "--writes-per-minute-address", "0", "--sign-up-per-minute", "0"});
+}
+
+// Sends the record and tells what went wrong, or nothing when it was verified.
+std::optional<std::string> Verify(httplib::Client& client, const backendtest::TestUser& user,
+                                  const std::string& body) {
+    const backendtest::ApiAnswer answer =
+        backendtest::Call(client, "POST", "/v1/runs", body, user.token);
+    if (answer.status == 200 && answer.body.value("verified", false)) return std::nullopt;
+    return "the record was not verified: " + std::to_string(answer.status) + " " + answer.raw;
+}
+
+std::string Body(const RunRecord& record) {
+    return nlohmann::json{{"score", record.score}, {"record", record.ToJson()}}.dump();
+}
 
 // The server's verification of the long run, as a client sends it: one record after another
 // to a real server, which plays each again with the game's headless tool in a process of its
 // own. `records_per_s` is the throughput of the one core the replays take in turn.
 void BM_VerifyLongRun(benchmark::State& state) {
-    const RunRecord& record = LongRun();
+    const std::string body = Body(LongRun());
     const backendtest::TempDir data;
-    backendtest::ServerProcess server(
-        DUNGEON_BACKEND_BINARY, data.Path(),
-        {"--replayer", DUNGEON_CLI_BINARY, "--replay-workers", "1", "--writes-per-minute-user", "0",
-         "--writes-per-minute-address", "0"});
-    auto client = server.Client();
+    const auto server = Verifier(data, 1);
+    auto client = server->Client();
     const backendtest::TestUser user = backendtest::SignUp(*client, "verifier");
-    const std::string body =
-        nlohmann::json{{"score", record.score}, {"record", record.ToJson()}}.dump();
     for (auto _ : state) {
-        const backendtest::ApiAnswer answer =
-            backendtest::Call(*client, "POST", "/v1/runs", body, user.token);
-        if (answer.status != 200 || !answer.body.value("verified", false)) {
-            state.SkipWithError(("the record was not verified: " + answer.raw).c_str());
+        if (const auto problem = Verify(*client, user, body)) {
+            state.SkipWithError(problem->c_str());
             break;
         }
     }
@@ -222,5 +246,39 @@ void BM_VerifyLongRun(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VerifyLongRun)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+// Several players at once, each sending its next record once the last is answered, to a server
+// with two replay workers: the line's own cost shows beside the replays.
+// `records_per_s` counts the records verified, every one of them reproduced.
+void BM_VerifyManyPlayers(benchmark::State& state) {
+    constexpr int kPlayers = 4;
+    const std::string body = Body(LongRun());
+    const backendtest::TempDir data;
+    const auto server = Verifier(data, 2);
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    std::vector<backendtest::TestUser> users;
+    for (int k = 0; k < kPlayers; ++k) {
+        clients.push_back(server->Client());
+        users.push_back(backendtest::SignUp(*clients.back(), "player " + std::to_string(k)));
+    }
+    int64_t verified = 0;
+    for (auto _ : state) {
+        std::vector<std::optional<std::string>> problems(kPlayers);
+        std::vector<std::thread> players;
+        for (size_t k = 0; k < kPlayers; ++k)
+            players.emplace_back([&, k] { problems[k] = Verify(*clients[k], users[k], body); });
+        for (std::thread& t : players) t.join();
+        const auto problem = std::find_if(problems.begin(), problems.end(),
+                                          [](const auto& p) { return p.has_value(); });
+        if (problem != problems.end()) {
+            state.SkipWithError((*problem)->c_str());
+            break;
+        }
+        verified += kPlayers;
+    }
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(verified), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VerifyManyPlayers)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 }  // namespace
