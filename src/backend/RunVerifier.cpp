@@ -20,9 +20,9 @@
 namespace backend {
 namespace {
 
-// A replay's processor time: the game's start before the run, then its frames at the speed the
-// replayer plays them (measured by bench/bench_verify.cpp on a debug build, the slowest one
-// the tests serve), with room for a slower machine.
+// A replay's processor time: the game's start before the run, then its frames, twice over at
+// a little over half the speed a debug build (the slowest the tests serve) plays a careful
+// player's run: about 370,000 frames a second, frames_per_s of bench/bench_replay.cpp.
 constexpr int kStartSeconds = 2;
 constexpr int64_t kFramesPerSecond = 200000;
 constexpr int kMargin = 2;
