@@ -196,10 +196,9 @@ void BM_ReplayLongRun(benchmark::State& state) {
     state.counters["record_kb"] = static_cast<double>(record.ToJson().size()) / 1024;
     state.counters["x_real_time"] = benchmark::Counter(
         runSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(record.endFrame + 1) *
-                               static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] = benchmark::Counter(
+        static_cast<double>(record.endFrame + 1) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayLongRun)->Unit(benchmark::kMillisecond)->MinTime(3);
 

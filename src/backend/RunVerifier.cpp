@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -100,8 +101,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 RunVerifier::RunVerifier(Options options) : options_(std::move(options)) {}
 
 int RunVerifier::CpuSecondsFor(int64_t frames) const {
-    const int64_t play = (std::max(frames, int64_t{0}) * kMargin + kFramesPerSecond - 1) /
-                         kFramesPerSecond;
+    const int64_t play =
+        (std::max(frames, int64_t{0}) * kMargin + kFramesPerSecond - 1) / kFramesPerSecond;
     return static_cast<int>(std::min<int64_t>(kStartSeconds + play, options_.cpuSeconds));
 }
 
@@ -112,9 +113,10 @@ RunVerdict RunVerifier::Verify(const std::string& record, int64_t account) {
     if (frames < 0 || frames > kMaxFrames) {
         verdict.outcome =
             frames < 0 ? RunVerdict::Outcome::Unplayable : RunVerdict::Outcome::TooCostly;
-        verdict.problem = frames < 0 ? "the record claims no end" : "the record claims too long a run";
+        verdict.problem =
+            frames < 0 ? "the record claims no end" : "the record claims too long a run";
         std::lock_guard lock(mutex_);
-        ++(frames < 0 ? counts_.unplayable : counts_.tooCostly);
+        Count(verdict.outcome);
         return verdict;
     }
     const int cpuSeconds = CpuSecondsFor(frames);
@@ -122,7 +124,7 @@ RunVerdict RunVerifier::Verify(const std::string& record, int64_t account) {
     try {
         verdict = Replay(record, cpuSeconds);
     } catch (...) {
-        Leave(account, RunVerdict::Outcome::Unplayable);
+        Leave(account, std::nullopt);
         throw;
     }
     Leave(account, verdict.outcome);
@@ -149,25 +151,19 @@ void RunVerifier::WaitForTurn(int64_t account, int cpuSeconds) {
     turn_.notify_all();
 }
 
-void RunVerifier::Leave(int64_t account, RunVerdict::Outcome outcome) {
+void RunVerifier::Leave(int64_t account, std::optional<RunVerdict::Outcome> outcome) {
     std::lock_guard lock(mutex_);
     --running_;
     accounts_.erase(account);
-    switch (outcome) {
-        case RunVerdict::Outcome::Reproduced:
-            ++counts_.reproduced;
-            break;
-        case RunVerdict::Outcome::Differs:
-            ++counts_.differs;
-            break;
-        case RunVerdict::Outcome::TooCostly:
-            ++counts_.tooCostly;
-            break;
-        case RunVerdict::Outcome::Unplayable:
-            ++counts_.unplayable;
-            break;
-    }
+    if (outcome) Count(*outcome);
     turn_.notify_all();
+}
+
+void RunVerifier::Count(RunVerdict::Outcome outcome) {
+    // In the order of the outcomes.
+    const std::array<uint64_t*, 4> counts{&counts_.reproduced, &counts_.differs, &counts_.tooCostly,
+                                          &counts_.unplayable};
+    ++*counts.at(static_cast<size_t>(outcome));
 }
 
 int RunVerifier::Depth() const {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace backend {
@@ -32,8 +33,8 @@ public:
         std::string replayer;  // the dungeon-cli program
         int workers = 2;
         int queue = 32;
-        int cpuSeconds = 10;    // the most any record may take
-        int memoryMib = 512;    // address space of a replay; 0 sets none
+        int cpuSeconds = 10;  // the most any record may take
+        int memoryMib = 512;  // address space of a replay; 0 sets none
     };
     // The longest run a record may claim: the record format's own cap (docs/run-record.md),
     // six hours at 120 frames a second.
@@ -52,17 +53,19 @@ public:
     // Throws ApiError::Busy when the account has a record in the line already, and
     // ApiError::Unavailable when the line is full or no replayer is set.
     RunVerdict Verify(const std::string& record, int64_t account);
-    // The processor seconds a record claiming `frames` frames may take.
-    int CpuSecondsFor(int64_t frames) const;
 
     // The records waiting or playing now.
     int Depth() const;
     Counts Outcomes() const;
 
 private:
+    // The processor seconds a record claiming `frames` frames may take.
+    int CpuSecondsFor(int64_t frames) const;
     // Waits for the record's turn; the ticket is then out of the line and the record playing.
     void WaitForTurn(int64_t account, int cpuSeconds);
-    void Leave(int64_t account, RunVerdict::Outcome outcome);
+    // The record is out of the line, with its outcome, or none when the replay failed to run.
+    void Leave(int64_t account, std::optional<RunVerdict::Outcome> outcome);
+    void Count(RunVerdict::Outcome outcome);  // under the lock
     RunVerdict Replay(const std::string& record, int cpuSeconds) const;
 
     Options options_;
@@ -70,8 +73,8 @@ private:
     std::condition_variable turn_;
     int running_ = 0;
     uint64_t nextTicket_ = 0;
-    std::deque<uint64_t> line_;          // the tickets of the waiting records, oldest first
-    std::map<int64_t, int> accounts_;   // account -> the processor seconds its record may take
+    std::deque<uint64_t> line_;        // the tickets of the waiting records, oldest first
+    std::map<int64_t, int> accounts_;  // account -> the processor seconds its record may take
     Counts counts_;
 };
 

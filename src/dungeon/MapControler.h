@@ -206,10 +206,10 @@ private:
     template <class Fits>
     Ground* DrawTile(Fits fits);
     void Unfit(const char* rule) { unfitRule_ = rule; }
-    std::string unfitRule_;    // the placement rule that found no cell on this build, if any
+    std::string unfitRule_;     // the placement rule that found no cell on this build, if any
     bool layoutStuck_ = false;  // the layout's draws ran out on this build
-    int32_t stairKey_ = -1;    // the cell of the floor's staircase; it never moves
-    uint64_t cellWrites_ = 0;  // of the grid's cells
+    int32_t stairKey_ = -1;     // the cell of the floor's staircase; it never moves
+    uint64_t cellWrites_ = 0;   // of the grid's cells
     int32_t& Cell(std::vector<int32_t>& grid, int i, int j) {
         return grid[static_cast<size_t>(i * MAX_J + j)];
     }

@@ -125,8 +125,8 @@ int64_t Whole(const Json& j, int64_t lo, int64_t hi, const std::string& what) {
 }
 
 int32_t Whole32(const Json& j, const std::string& what) {
-    return static_cast<int32_t>(Whole(j, std::numeric_limits<int32_t>::min(),
-                                      std::numeric_limits<int32_t>::max(), what));
+    return static_cast<int32_t>(
+        Whole(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), what));
 }
 
 float Seconds(const Json& j) {
@@ -315,8 +315,8 @@ RunRecord Read(const Json& j) {
                             JsonStreams(f.at("streams"))});
     if (r.floors.empty() || r.floors.front().frame != 0)
         throw BadRecord{"the record has no first floor"};
-    r.targets = List(j.at("targets"), RunRecord::kMaxTargets, "targets")
-                    .get<std::vector<std::string>>();
+    r.targets =
+        List(j.at("targets"), RunRecord::kMaxTargets, "targets").get<std::vector<std::string>>();
     r.events = TextEvents(j.at("events").get<std::string>(), r.targets.size(), r.endFrame);
     if (j.contains("digests"))
         r.digests = TextDigests(j.at("digests").get<std::string>(), r.endFrame);

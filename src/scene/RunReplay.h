@@ -17,9 +17,9 @@ public:
     struct Outcome {
         bool over = false;
         bool reproduced = false;
-        std::string problem;  // why it was not, when it was not
+        std::string problem;      // why it was not, when it was not
         bool unplayable = false;  // the record cannot be played at all: no floor from its streams
-        int64_t frame = -1;   // the run's frame at which it first went astray
+        int64_t frame = -1;       // the run's frame at which it first went astray
         int32_t score = 0;
         int32_t floor = 0;
     };

@@ -90,8 +90,9 @@ TEST_F(RecordText, RefusesWhatIsNotARecordOrHoldsANumberOutOfRange) {
         {"a format past any integer", With("\"format\":2", "\"format\":1e300")},
         {"a generation past 64 bits", With("\"generation\":0", "\"generation\":" + huge)},
         {"no first floor", With("\"frame\":0,\"floor\"", "\"frame\":5,\"floor\"")},
-        {"a floor after the end",
-         Edited([](RunRecord& r) { r.floors.push_back({101, 2, r.floors[0].streams}); })},
+        {"a floor after the end", Edited([](RunRecord& r) {
+             r.floors.push_back({101, 2, r.floors[0].streams});
+         })},
         {"a floor number past 32 bits", With("\"floor\":1", "\"floor\":4294967296")},
         {"more floors than a record holds",
          Edited([](RunRecord& r) { r.floors.resize(RunRecord::kMaxFloors + 1, r.floors[0]); })},
@@ -106,8 +107,7 @@ TEST_F(RecordText, RefusesWhatIsNotARecordOrHoldsANumberOutOfRange) {
         {"a delta past 64 bits", WithEvents("99999999999999999999+L")},
         {"a delta near 2^63", WithEvents("9223372036854775807+L")},
         {"deltas that wrap when summed", WithEvents("50+L 9223372036854775807-L")},
-        {"more events than a record holds",
-         Edited([](RunRecord& r) {
+        {"more events than a record holds", Edited([](RunRecord& r) {
              r.events.assign(RunRecord::kMaxEvents + 1, {0, Kind::KeyDown, KeyCode::Space, -1});
          })},
         {"an unknown end", With("\"unfinished\"", "\"won\"")},

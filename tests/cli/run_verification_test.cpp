@@ -21,10 +21,10 @@
 namespace {
 
 using backendtest::ServerProcess;
+using backendtest::TempDir;
 using clitest::kScoringKeys;
 using clitest::Played;
 using clitest::ServerArgs;
-using backendtest::TempDir;
 using Game::RunRecord;
 using nlohmann::json;
 
@@ -167,15 +167,17 @@ TEST_F(RunVerification, ARecordOverTheCapsOrHoldingHostileNumbersIsRefused) {
         {"a trillion frames", edited([](RunRecord& r) { r.endFrame = 1000000000000; }), 413, 151},
         {"one frame past six hours",
          edited([](RunRecord& r) { r.endFrame = RunRecord::kMaxFrames + 1; }), 413, 151},
-        {"an end frame past 64 bits", with("\"frame\":" + std::to_string(scoring_->endFrame),
-                                           "\"frame\":18446744073709551615"),
+        {"an end frame past 64 bits",
+         with("\"frame\":" + std::to_string(scoring_->endFrame), "\"frame\":18446744073709551615"),
          413, 151},
         {"digests claiming 250 million frames", withDigests("250000000c0ffee00"), 400, 150},
         {"a digest run of 2^64 - 1", withDigests("18446744073709551615c0ffee00"), 400, 150},
-        {"an event 2^63 - 1 frames on", with("\"events\":\"", "\"events\":\"9223372036854775807+L "),
+        {"an event 2^63 - 1 frames on",
+         with("\"events\":\"", "\"events\":\"9223372036854775807+L "), 400, 150},
+        {"a map stream that stands still, on which the layout would loop", edited([](RunRecord& r) {
+             r.floors[0].streams.map = {0, 0};
+         }),
          400, 150},
-        {"a map stream that stands still, on which the layout would loop",
-         edited([](RunRecord& r) { r.floors[0].streams.map = {0, 0}; }), 400, 150},
     };
     const auto user = backendtest::SignUp(*api_, "capped");
     for (const Case& c : cases) {

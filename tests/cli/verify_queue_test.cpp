@@ -64,7 +64,8 @@ TEST_F(VerifyQueue, AnAccountsFloodIsAnswered429AndHoldsNoOtherAccountBack) {
     std::vector<backendtest::ApiAnswer> flood(kFlood);
     std::vector<std::thread> senders;
     for (int k = 0; k < kFlood; ++k)
-        senders.emplace_back([&, k] { flood[static_cast<size_t>(k)] = Send(server, flooder, longRun); });
+        senders.emplace_back(
+            [&, k] { flood[static_cast<size_t>(k)] = Send(server, flooder, longRun); });
     const backendtest::ApiAnswer others = Send(server, other, scoring_);
     for (std::thread& t : senders) t.join();
 
