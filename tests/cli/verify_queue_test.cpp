@@ -47,11 +47,11 @@ protected:
 // One worker: while the flooding account's first record plays, its others are answered 429 at
 // once with a time to come back, and the other account's record waits for that one replay only.
 TEST_F(VerifyQueue, AnAccountsFloodIsAnswered429AndHoldsNoOtherAccountBack) {
-    // The scoring run, then a long wait at the end: its replay takes a second or two.
+    // The scoring run, then a long wait at the end: its replay takes about a second.
     const TempDir played;
     const RunRecord longRun =
         Played(played, {"run", "--seed", "5", "--key-interval", "10", "--keys",
-                        std::string(clitest::kScoringKeys) + std::string(800, '.')});
+                        std::string(clitest::kScoringKeys) + std::string(400, '.')});
     const TempDir data;
     std::vector<std::string> args = ServerArgs(60);
     args.insert(args.end(), {"--replay-workers", "1"});
