@@ -12,6 +12,8 @@
 
 #include "StateDump.h"
 #include "core/GameMain.h"
+#include "dungeon/MapControler.h"
+#include "persist/SaveFile.h"
 #include "online/Login.h"
 #include "platform/engine/Log.h"
 #include "scene/KeyScript.h"
@@ -105,6 +107,8 @@ void Session::StartRun() {
                 [&] { return game_->Shown("gameStartPanel") || game_->Shown("loginPanel"); }))
             throw OnlineFailure{"the launch did not finish"};
         if (game_->Shown("loginPanel")) SignUp();
+        // A signed-in player's run is ranked once the server's ticket for it is in hand.
+        TickUntil([&] { return Refs().game->ticket.has_value() || backend_->Pending() == 0; });
     }
     game_->PressStart(options_.dt, options_.continueSave);
 }
@@ -185,6 +189,12 @@ void Session::PressKey(char key) {
 
 nlohmann::ordered_json Session::State() const {
     return DumpState(Refs(), options_.seed, log_);
+}
+
+std::optional<std::string> Session::SavedRun() const {
+    const Game::SaveFile saves = Game::MapControler::Saves();
+    if (!saves.CheckSaveData()) return std::nullopt;
+    return game_->GetServices().files.Read(saves.SaveFilePath());
 }
 
 std::vector<std::string> Session::Ascii() const {
