@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -48,7 +49,7 @@ private:
 
 RunVerifier::RunVerifier(Options options) : options_(std::move(options)) {}
 
-RunVerdict RunVerifier::Verify(const std::string& record) {
+RunVerdict RunVerifier::Verify(const std::string& record, uint64_t ticketSeed) {
     if (!Enabled()) throw ApiError::Unavailable();
     {
         std::unique_lock lock(mutex_);
@@ -67,12 +68,15 @@ RunVerdict RunVerifier::Verify(const std::string& record) {
             v.turn_.notify_one();
         }
     } done{*this};
-    return Replay(record);
+    return Replay(record, ticketSeed);
 }
 
-RunVerdict RunVerifier::Replay(const std::string& record) const {
+RunVerdict RunVerifier::Replay(const std::string& record, uint64_t ticketSeed) const {
     const RecordFile file(record);
-    std::vector<std::string> args = {options_.replayer, "replay", file.Path(), "--format", "json"};
+    char seed[17];
+    std::snprintf(seed, sizeof seed, "%016llx", static_cast<unsigned long long>(ticketSeed));
+    std::vector<std::string> args = {options_.replayer, "replay",      file.Path(), "--format",
+                                     "json",            "--ticket-seed", seed};
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
@@ -132,6 +136,8 @@ RunVerdict RunVerifier::Replay(const std::string& record) const {
     v.score = replay->value("score", int64_t{0});
     v.outcome = replay->value("reproduced", false) ? RunVerdict::Outcome::Reproduced
                                                    : RunVerdict::Outcome::Differs;
+    if (const auto saved = replay->find("saved"); saved != replay->end() && saved->is_string())
+        v.saved = saved->get<std::string>();
     if (v.outcome == RunVerdict::Outcome::Differs)
         v.problem = "frame " + std::to_string(replay->value("frame", int64_t{-1})) + ": " +
                     replay->value("problem", std::string());

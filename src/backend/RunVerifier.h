@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace backend {
@@ -18,6 +19,8 @@ struct RunVerdict {
     Outcome outcome = Outcome::Unplayable;
     int64_t score = 0;    // the score the replay arrived at
     std::string problem;  // where and why it went astray
+    // The text of the save the run left, which a continued run may go on from.
+    std::optional<std::string> saved;
 };
 
 // Plays run records again with the game's own headless tool, each in a process of its own
@@ -35,11 +38,12 @@ public:
     explicit RunVerifier(Options options);
 
     bool Enabled() const { return !options_.replayer.empty(); }
-    // Throws ApiError::Unavailable when the queue is full or no replayer is set.
-    RunVerdict Verify(const std::string& record);
+    // Plays a ranked run from `ticketSeed`, whatever seed its record names. Throws
+    // ApiError::Unavailable when the queue is full or no replayer is set.
+    RunVerdict Verify(const std::string& record, uint64_t ticketSeed);
 
 private:
-    RunVerdict Replay(const std::string& record) const;
+    RunVerdict Replay(const std::string& record, uint64_t ticketSeed) const;
 
     Options options_;
     std::mutex mutex_;
