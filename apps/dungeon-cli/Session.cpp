@@ -13,8 +13,8 @@
 #include "StateDump.h"
 #include "core/GameMain.h"
 #include "dungeon/MapControler.h"
-#include "persist/SaveFile.h"
 #include "online/Login.h"
+#include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
 #include "scene/KeyScript.h"
 

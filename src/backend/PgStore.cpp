@@ -110,8 +110,7 @@ const Statement kStatements[] = {
      "INSERT INTO run_saves (user_id, save_hash, created_at) VALUES ($1, $2, $3) "
      "ON CONFLICT DO NOTHING"},
     {"run_save", "SELECT 1 FROM run_saves WHERE user_id = $1 AND save_hash = $2"},
-    {"take_run_save",
-     "DELETE FROM run_saves WHERE user_id = $1 AND save_hash = $2 RETURNING 1"},
+    {"take_run_save", "DELETE FROM run_saves WHERE user_id = $1 AND save_hash = $2 RETURNING 1"},
 };
 
 int64_t Now() {
@@ -322,7 +321,7 @@ TicketClaim PgStore::ClaimTicket(const std::string& ticketId, int64_t userId,
         };
         const TicketClaim::Seen seen{row[0].as<int64_t>(), text(1),
                                      row[2].is_null() ? 0 : row[2].as<int64_t>(), text(3)};
-        const TicketClaim claim = TicketClaim::Of(seen, userId, recordHash, staleBefore);
+        TicketClaim claim = TicketClaim::Of(seen, userId, recordHash, staleBefore);
         if (claim.state == TicketClaim::State::Claimed)
             tx.exec_prepared("claim_ticket", ticketId, recordHash, Now());
         return claim;
@@ -347,12 +346,14 @@ void PgStore::AddRunSave(int64_t userId, const std::string& saveHash) {
 }
 
 bool PgStore::HasRunSave(int64_t userId, const std::string& saveHash) {
-    return Run([&](pqxx::work& tx) { return !tx.exec_prepared("run_save", userId, saveHash).empty(); });
+    return Run(
+        [&](pqxx::work& tx) { return !tx.exec_prepared("run_save", userId, saveHash).empty(); });
 }
 
 bool PgStore::TakeRunSave(int64_t userId, const std::string& saveHash) {
-    return Run(
-        [&](pqxx::work& tx) { return !tx.exec_prepared("take_run_save", userId, saveHash).empty(); });
+    return Run([&](pqxx::work& tx) {
+        return !tx.exec_prepared("take_run_save", userId, saveHash).empty();
+    });
 }
 
 }  // namespace backend

@@ -77,9 +77,9 @@ Reply RankedRuns::Submit(int64_t userId, int64_t claimed, const std::string& rec
     if (const std::string* reason = Member(parsed, "end", "reason"))
         facts.gameOver = *reason == "gameOver";
 
-    const TicketClaim claim = store_.ClaimTicket(
-        facts.ticket, userId, Sha256Hex(record),
-        static_cast<int64_t>(std::time(nullptr)) - kClaimSeconds);
+    const TicketClaim claim =
+        store_.ClaimTicket(facts.ticket, userId, Sha256Hex(record),
+                           static_cast<int64_t>(std::time(nullptr)) - kClaimSeconds);
     switch (claim.state) {
         case TicketClaim::State::Unknown:
             return Unverified("no such ticket was issued");

@@ -75,8 +75,8 @@ RunVerdict RunVerifier::Replay(const std::string& record, uint64_t ticketSeed) c
     const RecordFile file(record);
     char seed[17];
     std::snprintf(seed, sizeof seed, "%016llx", static_cast<unsigned long long>(ticketSeed));
-    std::vector<std::string> args = {options_.replayer, "replay",      file.Path(), "--format",
-                                     "json",            "--ticket-seed", seed};
+    std::vector<std::string> args = {options_.replayer, "replay", file.Path(), "--format", "json",
+                                     "--ticket-seed",   seed};
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());

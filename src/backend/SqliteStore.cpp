@@ -318,7 +318,7 @@ TicketClaim SqliteStore::ClaimTicket(const std::string& ticketId, int64_t userId
                     q.IsNull(2) ? 0 : q.Int(2),
                     q.IsNull(3) ? std::nullopt : std::optional(q.Text(3))};
         }
-        const TicketClaim claim = TicketClaim::Of(seen, userId, recordHash, staleBefore);
+        TicketClaim claim = TicketClaim::Of(seen, userId, recordHash, staleBefore);
         if (claim.state == TicketClaim::State::Claimed)
             c.Prepare(kClaimTicket).Bind(1, ticketId).Bind(2, recordHash).Bind(3, Now()).Run();
         return claim;

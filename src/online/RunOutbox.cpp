@@ -20,7 +20,7 @@ bool WorthAgain(const platform::BackendError& e) {
 
 }  // namespace
 
-RunOutbox::RunOutbox(platform::FileStore& files, std::string dataFolder)
+RunOutbox::RunOutbox(platform::FileStore& files, const std::string& dataFolder)
     : files_(files), path_(FilePath(dataFolder)) {
     Load();
 }
@@ -83,12 +83,12 @@ void RunOutbox::SendFirst(platform::BackendClient& backend, const platform::Back
     Keep();
     // The answer may come after the game is gone.
     std::weak_ptr<RunOutbox*> self = self_;
-    backend.SubmitRun(user, waiting_.front().score, waiting_.front().record,
-                      [self, &backend, user](std::optional<platform::BackendError> error,
-                                             bool verified) {
-                          if (const std::shared_ptr<RunOutbox*> box = self.lock())
-                              (*box)->Answered(backend, user, error, verified);
-                      });
+    backend.SubmitRun(
+        user, waiting_.front().score, waiting_.front().record,
+        [self, &backend, user](const std::optional<platform::BackendError>& error, bool verified) {
+            if (const std::shared_ptr<RunOutbox*> box = self.lock())
+                (*box)->Answered(backend, user, error, verified);
+        });
 }
 
 void RunOutbox::Answered(platform::BackendClient& backend, const platform::BackendUser& user,

@@ -21,7 +21,7 @@ public:
     // More than a player leaves unsent between two launches; the oldest give way.
     static constexpr size_t kMaxWaiting = 8;
 
-    RunOutbox(platform::FileStore& files, std::string dataFolder);
+    RunOutbox(platform::FileStore& files, const std::string& dataFolder);
     RunOutbox(const RunOutbox&) = delete;
     RunOutbox& operator=(const RunOutbox&) = delete;
 

@@ -17,8 +17,8 @@ struct Move {
     int di, dj;
     char walk, throwKey;
 };
-constexpr std::array<Move, 4> kMoves{{{-1, 0, 'L', 'l'}, {1, 0, 'R', 'r'}, {0, -1, 'U', 'u'},
-                                      {0, 1, 'D', 'd'}}};
+constexpr std::array<Move, 4> kMoves{
+    {{-1, 0, 'L', 'l'}, {1, 0, 'R', 'r'}, {0, -1, 'U', 'u'}, {0, 1, 'D', 'd'}}};
 // Enough presses to cross any floor several times over.
 constexpr int kPatience = 600;
 

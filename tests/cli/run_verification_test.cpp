@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -19,15 +19,15 @@
 #include "Api.h"
 #include "Cli.h"
 #include "RunBot.h"
-#include "Session.h"
 #include "ServerProcess.h"
+#include "Session.h"
 #include "core/PrefKeys.h"
 #include "core/Settings.h"
 #include "persist/RunRecord.h"
 #include "persist/SaveFile.h"
+#include "platform/backend/HttpBackend.h"
 #include "platform/storage/DiskFileStore.h"
 #include "platform/storage/JsonFilePreferences.h"
-#include "platform/backend/HttpBackend.h"
 
 namespace {
 
@@ -277,8 +277,7 @@ TEST_F(RunVerification, ARecordThatDoesNotReproduceItsClaimIsReportedAndLeavesTh
     };
     const Case cases[] = {
         {"a higher claim", 999, [](RunRecord&) {}, true},
-        {"the inputs edited", 0, [](RunRecord& r) { r.events.resize(r.events.size() / 2); },
-         false},
+        {"the inputs edited", 0, [](RunRecord& r) { r.events.resize(r.events.size() / 2); }, false},
     };
     const size_t reportsBefore = Reports().size();
     for (const Case& c : cases) {
