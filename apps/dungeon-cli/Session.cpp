@@ -17,6 +17,7 @@
 #include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
 #include "scene/KeyScript.h"
+#include "scene/RunRecorder.h"
 
 namespace cli {
 
@@ -131,7 +132,12 @@ void Session::SignUp() {
 }
 
 void Session::WaitForBackend() {
-    if (backend_ && !TickUntil([&] { return backend_->Pending() == 0; }))
+    if (!backend_) return;
+    // The run the script leaves unfinished ends here, so that its record goes now, not at the
+    // next launch.
+    if (engine::Node* node = game_->GetScene().FindByName("RunRecorder"))
+        if (auto* recorder = node->GetComponent<Game::RunRecorder>()) recorder->CutOff();
+    if (!TickUntil([&] { return backend_->Pending() == 0; }))
         throw OnlineFailure{"the back-end did not answer in time"};
 }
 

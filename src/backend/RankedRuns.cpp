@@ -135,7 +135,11 @@ Reply RankedRuns::Verify(int64_t userId, int64_t claimed, const std::string& rec
     if (!verdict.problem.empty()) words += " (" + verdict.problem + ")";
     words.resize(std::min(words.size(), kMaxReportBytes));
     store_.SaveObject("ServerReport", words, userId);
-    return {200, {{"verified", false}, {"replayedScore", verdict.score}}};
+    return {200,
+            {{"verified", false},
+             {"replayedScore", verdict.score},
+             {"reason", verdict.problem.empty() ? "the replay arrived at another score"
+                                                : "the replay went astray at " + verdict.problem}}};
 }
 
 // A save goes on only once: the one the run continued is used up, and the one it left (if

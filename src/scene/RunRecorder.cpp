@@ -115,6 +115,10 @@ void RunRecorder::LateUpdate() {
 }
 
 void RunRecorder::OnDestroy() {
+    CutOff();
+}
+
+void RunRecorder::CutOff() {
     if (run_) Finish(RunRecord::End::Quit, GetScene().GetTime().frameCount - frameZero_);
 }
 

@@ -32,6 +32,9 @@ public:
     void OnDestroy() override;
 
     bool Recording() const { return run_.has_value(); }
+    // Ends the run in play as the game closing would, now: a tool that is about to leave lets
+    // its record reach the server first.
+    void CutOff();
     // Regression recordings also take down the digest of the game's state after every frame.
     bool takeDigests = false;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -390,6 +391,29 @@ TEST_F(RunVerification, TheGamesClientSendsARecordAndHearsItVerified) {
     ASSERT_TRUE(wait(answers + 1));
     EXPECT_FALSE(error) << error->message;
     EXPECT_TRUE(verified);
+}
+
+// The tool plays as the game does: its run starts from the server's ticket, and its record
+// reaches the server, and is verified, before the tool leaves.
+TEST_F(RunVerification, TheToolsRunIsRankedAndItsRecordVerifiedBeforeItLeaves) {
+    const TempDir folder;
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunCli({"run", "--keys", "RRDDLLUU", "--format", "json", "--backend-server",
+                           "http://127.0.0.1:" + std::to_string(server_->Port()), "--backend-id",
+                           backendtest::kAppId, "--backend-key", backendtest::kAppKey, "--sign-up",
+                           "tool run", "--data-dir", folder.Path()},
+                          out, err),
+              0)
+        << err.str();
+    const json state = json::parse(out.str());
+    std::vector<std::string> log = state["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), "the run's score was verified"), log.end())
+        << out.str();
+    const std::optional<RunRecord> record =
+        RunRecord::Load(RunRecord::FilePath(folder.Path()), nullptr);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->ticket);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/outbox.json"));
 }
 
 // A continued run is verified as the next link of a chain: it must go on from the save an
