@@ -15,6 +15,7 @@
 #include "BenchGame.h"
 #include "ServerProcess.h"
 #include "persist/RunRecord.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/engine/Random.h"
 #include "scene/RunReplay.h"
 
@@ -153,16 +154,18 @@ private:
     size_t heading_ = 1;
 };
 
+// A long recorded run from `seed`.
+RunRecord LongRunFrom(uint64_t seed) {
+    const auto folder = bench::DiskFolder() / "long-run";
+    CarefulPlayer(folder, seed).Play(20 * 60);
+    std::optional<RunRecord> r = RunRecord::Load(RunRecord::FilePath(folder.string()), nullptr);
+    std::filesystem::remove_all(folder);
+    return r.value_or(RunRecord{});
+}
+
 // One long recorded run, made once.
 const RunRecord& LongRun() {
-    static const RunRecord record = [] {
-        const auto folder = bench::DiskFolder() / "long-run";
-        CarefulPlayer(folder, 5).Play(20 * 60);
-        std::string why;
-        std::optional<RunRecord> r = RunRecord::Load(RunRecord::FilePath(folder.string()), &why);
-        std::filesystem::remove_all(folder);
-        return r.value_or(RunRecord{});
-    }();
+    static const RunRecord record = LongRunFrom(5);
     return record;
 }
 
@@ -222,20 +225,33 @@ std::optional<std::string> Verify(httplib::Client& client, const backendtest::Te
     return "the record was not verified: " + std::to_string(answer.status) + " " + answer.raw;
 }
 
-std::string Body(const RunRecord& record) {
+// A long run of the user's, ranked: played from a ticket the server issued them, as the game
+// plays it, and ready to send.
+std::string RankedLongRun(httplib::Client& client, const backendtest::TestUser& user) {
+    const backendtest::ApiAnswer answer =
+        backendtest::Call(client, "POST", "/v1/tickets", "{}", user.token);
+    if (answer.status != 201) return {};
+    const platform::RunTicket ticket{answer.body["ticket"].get<std::string>(),
+                                     std::stoull(answer.body["seed"].get<std::string>(), nullptr,
+                                                 16)};
+    RunRecord record = LongRunFrom(ticket.seed);
+    record.ticket = ticket;
     return nlohmann::json{{"score", record.score}, {"record", record.ToJson()}}.dump();
 }
 
-// The server's verification of the long run, as a client sends it: one record after another
+// The server's verification of a long run, as a client sends it: one record after another
 // to a real server, which plays each again with the game's headless tool in a process of its
-// own. `records_per_s` is the throughput of the one core the replays take in turn.
+// own. Each record is a ranked run of its own, made with the timer stopped. `records_per_s` is
+// the throughput of the one core the replays take in turn.
 void BM_VerifyLongRun(benchmark::State& state) {
-    const std::string body = Body(LongRun());
     const backendtest::TempDir data;
     const auto server = Verifier(data, 1);
     auto client = server->Client();
     const backendtest::TestUser user = backendtest::SignUp(*client, "verifier");
     for (auto _ : state) {
+        state.PauseTiming();
+        const std::string body = RankedLongRun(*client, user);
+        state.ResumeTiming();
         if (const auto problem = Verify(*client, user, body)) {
             state.SkipWithError(problem->c_str());
             break;
@@ -251,7 +267,6 @@ BENCHMARK(BM_VerifyLongRun)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealT
 // `records_per_s` counts the records verified, every one of them reproduced.
 void BM_VerifyManyPlayers(benchmark::State& state) {
     constexpr int kPlayers = 4;
-    const std::string body = Body(LongRun());
     const backendtest::TempDir data;
     const auto server = Verifier(data, 2);
     std::vector<std::unique_ptr<httplib::Client>> clients;
@@ -262,10 +277,15 @@ void BM_VerifyManyPlayers(benchmark::State& state) {
     }
     int64_t verified = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> bodies;
+        for (size_t k = 0; k < kPlayers; ++k) bodies.push_back(RankedLongRun(*clients[k], users[k]));
+        state.ResumeTiming();
         std::vector<std::optional<std::string>> problems(kPlayers);
         std::vector<std::thread> players;
         for (size_t k = 0; k < kPlayers; ++k)
-            players.emplace_back([&, k] { problems[k] = Verify(*clients[k], users[k], body); });
+            players.emplace_back(
+                [&, k] { problems[k] = Verify(*clients[k], users[k], bodies[k]); });
         for (std::thread& t : players) t.join();
         const auto problem = std::find_if(problems.begin(), problems.end(),
                                           [](const auto& p) { return p.has_value(); });

@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "                  [--data-dir DIR] [--format ascii|json] [--trace] [--check] [--continue]\n"
     "                  [--digests] [--save-salt TEXT] [--backend-server URL [--sign-up NAME]]\n"
     "  dungeon-cli board --backend-server URL [--data-dir DIR] [--format ascii|json]\n"
-    "  dungeon-cli replay FILE [--format ascii|json] [--save-salt TEXT]\n"
+    "  dungeon-cli replay FILE [--format ascii|json] [--save-salt TEXT] [--ticket-seed HEX]\n"
     "back-end: --backend-server http://127.0.0.1:PORT or https://...; --backend-id ID and\n"
     "  --backend-key KEY when it is not the build's own application; online, the data folder\n"
     "  keeps the player, and --sign-up names a new one\n"
@@ -35,7 +35,9 @@ constexpr const char* kUsage =
     "a run leaves its record in the data folder (lastrun.json); replay plays a record\n"
     "  again and prints the final state and the score (exit status 1 when the replay\n"
     "  does not arrive at the recorded score, 2 when the file is not a record this game\n"
-    "  can play: over its caps, or with random streams that lay out no floor)\n"
+    "  can play: over its caps, or with random streams that lay out no floor);\n"
+    "  --ticket-seed plays a ranked run from that seed (16 hex digits) instead of its\n"
+    "  ticket's, as the server does\n"
     "--digests: the record also takes down the game's state after every frame, and its\n"
     "  replay fails at the first frame where the state differs (regression recordings)\n"
     "--check: after every key the grid and the object table must agree, else exit 1\n"
@@ -138,6 +140,11 @@ Options Parse(const std::vector<std::string>& args) {
             o.check = true;
         } else if (flag == "--continue" && forRun) {
             o.continueSave = true;
+        } else if (flag == "--ticket-seed" && o.command == "replay") {
+            const std::string& hex = value();
+            if (hex.size() != 16 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+                throw BadArguments{"--ticket-seed wants 16 hex digits, got " + Quoted(hex)};
+            o.ticketSeed = std::stoull(hex, nullptr, 16);
         } else if (flag == "--save-salt") {
             o.saveSalt = value();
             if (o.saveSalt.size() != 11) throw BadArguments{"--save-salt must be 11 characters"};
@@ -202,7 +209,7 @@ int Replay(const Options& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     Session session(o);
-    Game::RunReplay replay(session.Game(), std::move(*record));
+    Game::RunReplay replay(session.Game(), std::move(*record), o.ticketSeed);
     const Game::RunReplay::Outcome& result = replay.Play();
     if (o.json) {
         nlohmann::ordered_json state = session.State();
@@ -211,6 +218,9 @@ int Replay(const Options& o, std::ostream& out, std::ostream& err) {
                            {"score", result.score}};
         if (!result.reproduced)
             state["replay"].update({{"problem", result.problem}, {"frame", result.frame}});
+        // The save the run left, which a continued run may go on from.
+        if (const std::optional<std::string> saved = session.SavedRun())
+            state["replay"]["saved"] = *saved;
         out << state.dump(2) << "\n";
     } else {
         for (const std::string& line : session.Ascii()) out << line << "\n";

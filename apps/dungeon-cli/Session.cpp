@@ -12,9 +12,12 @@
 
 #include "StateDump.h"
 #include "core/GameMain.h"
+#include "dungeon/MapControler.h"
 #include "online/Login.h"
+#include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
 #include "scene/KeyScript.h"
+#include "scene/RunRecorder.h"
 
 namespace cli {
 
@@ -105,6 +108,8 @@ void Session::StartRun() {
                 [&] { return game_->Shown("gameStartPanel") || game_->Shown("loginPanel"); }))
             throw OnlineFailure{"the launch did not finish"};
         if (game_->Shown("loginPanel")) SignUp();
+        // A signed-in player's run is ranked once the server's ticket for it is in hand.
+        TickUntil([&] { return Refs().game->ticket.has_value() || backend_->Pending() == 0; });
     }
     game_->PressStart(options_.dt, options_.continueSave);
 }
@@ -127,7 +132,12 @@ void Session::SignUp() {
 }
 
 void Session::WaitForBackend() {
-    if (backend_ && !TickUntil([&] { return backend_->Pending() == 0; }))
+    if (!backend_) return;
+    // The run the script leaves unfinished ends here, so that its record goes now, not at the
+    // next launch.
+    if (engine::Node* node = game_->GetScene().FindByName("RunRecorder"))
+        if (auto* recorder = node->GetComponent<Game::RunRecorder>()) recorder->CutOff();
+    if (!TickUntil([&] { return backend_->Pending() == 0; }))
         throw OnlineFailure{"the back-end did not answer in time"};
 }
 
@@ -185,6 +195,12 @@ void Session::PressKey(char key) {
 
 nlohmann::ordered_json Session::State() const {
     return DumpState(Refs(), options_.seed, log_);
+}
+
+std::optional<std::string> Session::SavedRun() const {
+    const Game::SaveFile saves = Game::MapControler::Saves();
+    if (!saves.CheckSaveData()) return std::nullopt;
+    return game_->GetServices().files.Read(saves.SaveFilePath());
 }
 
 std::vector<std::string> Session::Ascii() const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,13 @@ struct Options {
     std::string dataDir;
     bool json = false;
     bool trace = false;
-    bool check = false;         // the grid check after every key of the script
-    bool continueSave = false;  // take the saved run when the start screen offers one
-    std::string saveSalt;       // the save digest's salt; the built-in one when empty
-    std::string recordFile;     // the run record that `replay` plays
-    bool recordRuns = false;    // every run leaves its record in the data folder
-    bool digests = false;       // the records take down the state's digest after every frame
+    bool check = false;                  // the grid check after every key of the script
+    bool continueSave = false;           // take the saved run when the start screen offers one
+    std::string saveSalt;                // the save digest's salt; the built-in one when empty
+    std::string recordFile;              // the run record that `replay` plays
+    std::optional<uint64_t> ticketSeed;  // a ranked run's seed that `replay` starts from
+    bool recordRuns = false;             // every run leaves its record in the data folder
+    bool digests = false;  // the records take down the state's digest after every frame
     // The back-end to play online against (offline when the server is empty), and the name
     // to sign up with when it knows no player of this data folder.
     platform::BackendConfig backend = Game::Settings{}.backend;
@@ -74,6 +76,8 @@ public:
     const Game::SceneRefs& Refs() const { return game_->Refs(); }
     Game::HeadlessGame& Game() { return *game_; }
     nlohmann::ordered_json State() const;
+    // The text of the save in the data folder, when there is one the game would offer.
+    std::optional<std::string> SavedRun() const;
     std::vector<std::string> Ascii() const;
 
 private:

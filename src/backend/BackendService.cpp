@@ -53,12 +53,6 @@ double Statistic(const json& value) {
     return v;
 }
 
-json Number(double v) {
-    // Whole values as integers, so a score reads "512", not "512.0".
-    if (v == std::floor(v)) return static_cast<int64_t>(v);
-    return v;
-}
-
 std::string Password(const json& body) {
     const std::string& password = Text(body, "password");
     if (password.size() < kMinPasswordBytes || password.size() > kMaxPasswordBytes)
@@ -133,6 +127,7 @@ BackendService::BackendService(Store& store, Leaderboard& board, PasswordHasher&
       board_(board),
       passwords_(passwords),
       runs_(runs),
+      ranked_(store, board, runs),
       signUps_(settings.signUpPerMinute),
       signInsByAddress_(settings.signInPerMinute),
       signInsByName_(settings.signInPerMinute),
@@ -240,8 +235,15 @@ Reply BackendService::UpdateStatistics(const Caller& caller, const json& body) {
     }
     return {200,
             {{"statistics", json::array({{{"statisticName", Leaderboard::kName},
-                                          {"statisticValue", Number(value)},
+                                          {"statisticValue", ValueJson(value)},
                                           {"pending", pending}}})}}};
+}
+
+Reply BackendService::IssueTicket(const Caller& caller, const json& body) {
+    const int64_t userId = SessionUser(caller);
+    Object(body, {});
+    LimitWrites(caller, userId);
+    return ranked_.Issue(userId);
 }
 
 Reply BackendService::SubmitRun(const Caller& caller, const json& body) {
@@ -254,29 +256,7 @@ Reply BackendService::SubmitRun(const Caller& caller, const json& body) {
     const std::string& record = Text(body, "record");
     if (record.size() > kMaxRecordBytes) throw ApiError::BodyTooLarge();
     LimitWrites(caller, userId);
-    const int64_t claimed = score->get<int64_t>();
-    const RunVerdict verdict = runs_.Verify(record, userId);
-    switch (verdict.outcome) {
-        case RunVerdict::Outcome::TooCostly:
-            throw ApiError::RunTooLong();
-        case RunVerdict::Outcome::Unplayable:
-            throw ApiError::BadRun();
-        case RunVerdict::Outcome::Reproduced:
-            if (verdict.score == claimed) {
-                const double stored = board_.Submit(userId, static_cast<double>(claimed));
-                store_.AddVerifiedRun(userId, static_cast<double>(claimed));
-                return {200, {{"verified", true}, {"statisticValue", Number(stored)}}};
-            }
-            break;
-        case RunVerdict::Outcome::Differs:
-            break;
-    }
-    std::string words =
-        "claimed " + std::to_string(claimed) + ", replayed " + std::to_string(verdict.score);
-    if (!verdict.problem.empty()) words += " (" + verdict.problem + ")";
-    words.resize(std::min(words.size(), kMaxWordsBytes));
-    store_.SaveObject("ServerReport", words, userId);
-    return {200, {{"verified", false}, {"replayedScore", verdict.score}}};
+    return ranked_.Submit(userId, score->get<int64_t>(), record);
 }
 
 json BackendService::Entries(const std::vector<RankedEntry>& entries, bool withName) {
@@ -295,7 +275,7 @@ json BackendService::Entries(const std::vector<RankedEntry>& entries, bool withN
         if (withName) who["username"] = user->second.username;
         results.push_back({{"rank", e.rank},
                            {"user", std::move(who)},
-                           {"statisticValue", Number(e.value)},
+                           {"statisticValue", ValueJson(e.value)},
                            {"verified", verified.contains({e.userId, e.value})}});
     }
     return results;

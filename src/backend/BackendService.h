@@ -7,6 +7,7 @@
 
 #include "backend/Leaderboard.h"
 #include "backend/PasswordHasher.h"
+#include "backend/RankedRuns.h"
 #include "backend/RateLimiter.h"
 #include "backend/RunVerifier.h"
 #include "backend/ServerSettings.h"
@@ -39,8 +40,10 @@ public:
     // On a server that verifies runs the value is held pending: only the run record that
     // reproduces it puts it on the board (SubmitRun).
     Reply UpdateStatistics(const Caller& caller, const nlohmann::json& body);
-    // A run record with the score it claims: played again, and only a score it reproduces
-    // reaches the board (as a verified entry); a mismatch is kept as a ServerReport.
+    // A ticket to start a ranked run from.
+    Reply IssueTicket(const Caller& caller, const nlohmann::json& body);
+    // A run record with the score it claims: played again from its ticket, and only a score it
+    // reproduces reaches the board (as a verified entry); a mismatch is kept as a ServerReport.
     Reply SubmitRun(const Caller& caller, const nlohmann::json& body);
     Reply Results(const std::string& statistic, const QueryParams& query);
     Reply AroundMe(const Caller& caller, const std::string& statistic, const QueryParams& query);
@@ -56,6 +59,7 @@ private:
     Leaderboard& board_;
     PasswordHasher& passwords_;
     RunVerifier& runs_;
+    RankedRuns ranked_;
     RateLimiter signUps_;
     RateLimiter signInsByAddress_;
     RateLimiter signInsByName_;

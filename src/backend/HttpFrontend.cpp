@@ -208,6 +208,9 @@ void HttpFrontend::Routes() {
     s.Put("/v1/users/me/statistics", Guarded([this](const httplib::Request& req) {
               return service_.UpdateStatistics(CallerOf(req), BodyOf(req));
           }));
+    s.Post("/v1/tickets", Guarded([this](const httplib::Request& req) {
+               return service_.IssueTicket(CallerOf(req), BodyOf(req));
+           }));
     s.Post("/v1/runs", Guarded([this](const httplib::Request& req) {
                return service_.SubmitRun(CallerOf(req), BodyOf(req, kMaxRunBody));
            }));

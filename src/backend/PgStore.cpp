@@ -45,6 +45,21 @@ constexpr const char* kMigrations[PgStore::kSchemaVersion] = {
            value DOUBLE PRECISION NOT NULL,
            created_at BIGINT NOT NULL,
            PRIMARY KEY (user_id, value));)",
+    R"(CREATE TABLE secrets (
+           name TEXT PRIMARY KEY,
+           value TEXT NOT NULL);
+       CREATE TABLE run_tickets (
+           id TEXT PRIMARY KEY,
+           user_id BIGINT NOT NULL REFERENCES users (id),
+           issued_at BIGINT NOT NULL,
+           record_hash TEXT,
+           claimed_at BIGINT,
+           answer TEXT);
+       CREATE TABLE run_saves (
+           user_id BIGINT NOT NULL REFERENCES users (id),
+           save_hash TEXT NOT NULL,
+           created_at BIGINT NOT NULL,
+           PRIMARY KEY (user_id, save_hash));)",
 };
 
 struct Statement {
@@ -80,6 +95,22 @@ const Statement kStatements[] = {
     {"verified_of", "SELECT user_id, value FROM verified_runs WHERE user_id = ANY ($1::BIGINT[])"},
     {"score", "SELECT user_id, value, seq FROM statistics WHERE statistic = $1 AND user_id = $2"},
     {"scores", "SELECT user_id, value, seq FROM statistics WHERE statistic = $1"},
+    {"insert_secret", "INSERT INTO secrets (name, value) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
+    {"secret", "SELECT value FROM secrets WHERE name = $1"},
+    {"insert_ticket", "INSERT INTO run_tickets (id, user_id, issued_at) VALUES ($1, $2, $3)"},
+    // Locked, so two servers never both claim one ticket.
+    {"ticket",
+     "SELECT user_id, record_hash, claimed_at, answer FROM run_tickets WHERE id = $1 FOR UPDATE"},
+    {"claim_ticket", "UPDATE run_tickets SET record_hash = $2, claimed_at = $3 WHERE id = $1"},
+    {"answer_ticket", "UPDATE run_tickets SET answer = $2 WHERE id = $1"},
+    {"release_ticket",
+     "UPDATE run_tickets SET record_hash = NULL, claimed_at = NULL "
+     "WHERE id = $1 AND answer IS NULL"},
+    {"insert_run_save",
+     "INSERT INTO run_saves (user_id, save_hash, created_at) VALUES ($1, $2, $3) "
+     "ON CONFLICT DO NOTHING"},
+    {"run_save", "SELECT 1 FROM run_saves WHERE user_id = $1 AND save_hash = $2"},
+    {"take_run_save", "DELETE FROM run_saves WHERE user_id = $1 AND save_hash = $2 RETURNING 1"},
 };
 
 int64_t Now() {
@@ -261,6 +292,67 @@ void PgStore::ForEachScore(const std::string& statistic,
     Run([&](pqxx::work& tx) {
         for (const pqxx::row& row : tx.exec_prepared("scores", statistic)) visit(ScoreOf(row));
         return true;
+    });
+}
+
+std::string PgStore::Secret() {
+    return Run([&](pqxx::work& tx) {
+        tx.exec_prepared("insert_secret", "tickets", RandomHex(32));
+        return tx.exec_prepared1("secret", "tickets")[0].as<std::string>();
+    });
+}
+
+void PgStore::AddTicket(const std::string& ticketId, int64_t userId) {
+    Run([&](pqxx::work& tx) {
+        tx.exec_prepared("insert_ticket", ticketId, userId, Now());
+        return true;
+    });
+}
+
+TicketClaim PgStore::ClaimTicket(const std::string& ticketId, int64_t userId,
+                                 const std::string& recordHash, int64_t staleBefore) {
+    return Run([&](pqxx::work& tx) {
+        const pqxx::result r = tx.exec_prepared("ticket", ticketId);
+        if (r.empty()) return TicketClaim{};
+        const pqxx::row row = r[0];
+        const auto text = [&](int column) {
+            return row[column].is_null() ? std::nullopt
+                                         : std::optional(row[column].as<std::string>());
+        };
+        const TicketClaim::Seen seen{row[0].as<int64_t>(), text(1),
+                                     row[2].is_null() ? 0 : row[2].as<int64_t>(), text(3)};
+        TicketClaim claim = TicketClaim::Of(seen, userId, recordHash, staleBefore);
+        if (claim.state == TicketClaim::State::Claimed)
+            tx.exec_prepared("claim_ticket", ticketId, recordHash, Now());
+        return claim;
+    });
+}
+
+void PgStore::SettleTicket(const std::string& ticketId, const std::optional<std::string>& answer) {
+    Run([&](pqxx::work& tx) {
+        if (answer)
+            tx.exec_prepared("answer_ticket", ticketId, *answer);
+        else
+            tx.exec_prepared("release_ticket", ticketId);
+        return true;
+    });
+}
+
+void PgStore::AddRunSave(int64_t userId, const std::string& saveHash) {
+    Run([&](pqxx::work& tx) {
+        tx.exec_prepared("insert_run_save", userId, saveHash, Now());
+        return true;
+    });
+}
+
+bool PgStore::HasRunSave(int64_t userId, const std::string& saveHash) {
+    return Run(
+        [&](pqxx::work& tx) { return !tx.exec_prepared("run_save", userId, saveHash).empty(); });
+}
+
+bool PgStore::TakeRunSave(int64_t userId, const std::string& saveHash) {
+    return Run([&](pqxx::work& tx) {
+        return !tx.exec_prepared("take_run_save", userId, saveHash).empty();
     });
 }
 

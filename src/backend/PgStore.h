@@ -12,7 +12,7 @@ namespace backend {
 // as the embedded store's and is brought up to date by whichever server starts first.
 class PgStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // `url`: postgresql://user@host:port/database. Throws StoreFailure when the database
     // cannot be reached or holds a newer schema.
@@ -34,6 +34,16 @@ public:
     std::vector<std::pair<int64_t, double>> VerifiedRuns(const std::vector<int64_t>& ids) override;
     void ForEachScore(const std::string& statistic,
                       const std::function<void(const ScoreWrite&)>& visit) override;
+
+    std::string Secret() override;
+    void AddTicket(const std::string& ticketId, int64_t userId) override;
+    TicketClaim ClaimTicket(const std::string& ticketId, int64_t userId,
+                            const std::string& recordHash, int64_t staleBefore) override;
+    void SettleTicket(const std::string& ticketId,
+                      const std::optional<std::string>& answer) override;
+    void AddRunSave(int64_t userId, const std::string& saveHash) override;
+    bool HasRunSave(int64_t userId, const std::string& saveHash) override;
+    bool TakeRunSave(int64_t userId, const std::string& saveHash) override;
 
 private:
     using Pool = ConnectionPool<pqxx::connection>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace backend {
@@ -9,5 +10,12 @@ struct Reply {
     int status = 200;
     nlohmann::json body;
 };
+
+// A board's value as an answer writes it: whole values as integers, so a score reads "512",
+// not "512.0".
+inline nlohmann::json ValueJson(double v) {
+    if (v == static_cast<double>(static_cast<int64_t>(v))) return static_cast<int64_t>(v);
+    return v;
+}
 
 }  // namespace backend

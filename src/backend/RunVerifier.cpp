@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,7 +107,7 @@ int RunVerifier::CpuSecondsFor(int64_t frames) const {
     return static_cast<int>(std::min<int64_t>(kStartSeconds + play, options_.cpuSeconds));
 }
 
-RunVerdict RunVerifier::Verify(const std::string& record, int64_t account) {
+RunVerdict RunVerifier::Verify(const std::string& record, int64_t account, uint64_t ticketSeed) {
     if (!Enabled()) throw ApiError::Unavailable();
     const int64_t frames = ClaimedFrames(record);
     RunVerdict verdict;
@@ -122,7 +123,7 @@ RunVerdict RunVerifier::Verify(const std::string& record, int64_t account) {
     const int cpuSeconds = CpuSecondsFor(frames);
     WaitForTurn(account, cpuSeconds);
     try {
-        verdict = Replay(record, cpuSeconds);
+        verdict = Replay(record, cpuSeconds, ticketSeed);
     } catch (...) {
         Leave(account, std::nullopt);
         throw;
@@ -176,10 +177,14 @@ RunVerifier::Counts RunVerifier::Outcomes() const {
     return counts_;
 }
 
-RunVerdict RunVerifier::Replay(const std::string& record, int cpuSeconds) const {
+RunVerdict RunVerifier::Replay(const std::string& record, int cpuSeconds,
+                               uint64_t ticketSeed) const {
     const ReplayFolder folder(record);
-    std::vector<std::string> args = {options_.replayer, "replay", folder.RecordPath(), "--format",
-                                     "json"};
+    char seed[17];
+    std::snprintf(seed, sizeof seed, "%016llx", static_cast<unsigned long long>(ticketSeed));
+    std::vector<std::string> args = {options_.replayer, "replay", folder.RecordPath(),
+                                     "--format",        "json",   "--ticket-seed",
+                                     seed};
     std::vector<std::string> env = ReplayEnvironment(folder.Path());
     const std::vector<char*> argv = Pointers(args);
     const std::vector<char*> envp = Pointers(env);
@@ -245,6 +250,8 @@ RunVerdict RunVerifier::Replay(const std::string& record, int cpuSeconds) const 
     v.score = replay->value("score", int64_t{0});
     v.outcome = replay->value("reproduced", false) ? RunVerdict::Outcome::Reproduced
                                                    : RunVerdict::Outcome::Differs;
+    if (const auto saved = replay->find("saved"); saved != replay->end() && saved->is_string())
+        v.saved = saved->get<std::string>();
     if (v.outcome == RunVerdict::Outcome::Differs)
         v.problem = "frame " + std::to_string(replay->value("frame", int64_t{-1})) + ": " +
                     replay->value("problem", std::string());

@@ -21,6 +21,8 @@ struct RunVerdict {
     Outcome outcome = Outcome::Unplayable;
     int64_t score = 0;    // the score the replay arrived at
     std::string problem;  // where and why it went astray
+    // The text of the save the run left, which a continued run may go on from.
+    std::optional<std::string> saved;
 };
 
 // Plays run records again with the game's own headless tool, each in a process of its own
@@ -52,7 +54,8 @@ public:
     bool Enabled() const { return !options_.replayer.empty(); }
     // Throws ApiError::Busy when the account has a record in the line already, and
     // ApiError::Unavailable when the line is full or no replayer is set.
-    RunVerdict Verify(const std::string& record, int64_t account);
+    // A ranked run plays from `ticketSeed`, whatever seed its record names.
+    RunVerdict Verify(const std::string& record, int64_t account, uint64_t ticketSeed);
 
     // The records waiting or playing now.
     int Depth() const;
@@ -66,7 +69,7 @@ private:
     // The record is out of the line, with its outcome, or none when the replay failed to run.
     void Leave(int64_t account, std::optional<RunVerdict::Outcome> outcome);
     void Count(RunVerdict::Outcome outcome);  // under the lock
-    RunVerdict Replay(const std::string& record, int cpuSeconds) const;
+    RunVerdict Replay(const std::string& record, int cpuSeconds, uint64_t ticketSeed) const;
 
     Options options_;
     mutable std::mutex mutex_;

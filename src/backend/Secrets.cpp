@@ -36,6 +36,20 @@ std::string Sha256Hex(std::string_view text) {
     return Hex(digest, sizeof digest);
 }
 
+uint64_t KeyedNumber(std::string_view key, std::string_view text) {
+    Init();
+    unsigned char mac[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()),
+                                key.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(text.data()),
+                                  text.size());
+    crypto_auth_hmacsha256_final(&state, mac);
+    uint64_t n = 0;
+    for (int k = 0; k < 8; ++k) n = n << 8 | mac[k];
+    return n;
+}
+
 bool SameSecret(std::string_view a, std::string_view b) {
     // Hashing first makes both sides the same length, so only equality is revealed.
     Init();

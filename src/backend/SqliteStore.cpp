@@ -44,6 +44,22 @@ constexpr const char* kMigrations[SqliteStore::kSchemaVersion] = {
            created_at INTEGER NOT NULL,
            PRIMARY KEY (user_id, value)) WITHOUT ROWID;
        PRAGMA user_version = 2;)",
+    R"(CREATE TABLE secrets (
+           name TEXT PRIMARY KEY,
+           value TEXT NOT NULL) WITHOUT ROWID;
+       CREATE TABLE run_tickets (
+           id TEXT PRIMARY KEY,
+           user_id INTEGER NOT NULL REFERENCES users (id),
+           issued_at INTEGER NOT NULL,
+           record_hash TEXT,
+           claimed_at INTEGER,
+           answer TEXT) WITHOUT ROWID;
+       CREATE TABLE run_saves (
+           user_id INTEGER NOT NULL REFERENCES users (id),
+           save_hash TEXT NOT NULL,
+           created_at INTEGER NOT NULL,
+           PRIMARY KEY (user_id, save_hash)) WITHOUT ROWID;
+       PRAGMA user_version = 3;)",
 };
 
 constexpr char kSchemaVersionSql[] = "PRAGMA user_version";
@@ -78,6 +94,23 @@ constexpr char kVerifiedOf[] =
 constexpr char kScore[] =
     "SELECT user_id, value, seq FROM statistics WHERE statistic = ?1 AND user_id = ?2";
 constexpr char kScores[] = "SELECT user_id, value, seq FROM statistics WHERE statistic = ?1";
+constexpr char kInsertSecret[] = "INSERT OR IGNORE INTO secrets (name, value) VALUES (?1, ?2)";
+constexpr char kSecret[] = "SELECT value FROM secrets WHERE name = ?1";
+constexpr char kInsertTicket[] =
+    "INSERT INTO run_tickets (id, user_id, issued_at) VALUES (?1, ?2, ?3)";
+constexpr char kTicket[] =
+    "SELECT user_id, record_hash, claimed_at, answer FROM run_tickets WHERE id = ?1";
+constexpr char kClaimTicket[] =
+    "UPDATE run_tickets SET record_hash = ?2, claimed_at = ?3 WHERE id = ?1";
+constexpr char kAnswerTicket[] = "UPDATE run_tickets SET answer = ?2 WHERE id = ?1";
+constexpr char kReleaseTicket[] =
+    "UPDATE run_tickets SET record_hash = NULL, claimed_at = NULL "
+    "WHERE id = ?1 AND answer IS NULL";
+constexpr char kInsertRunSave[] =
+    "INSERT OR IGNORE INTO run_saves (user_id, save_hash, created_at) VALUES (?1, ?2, ?3)";
+constexpr char kRunSave[] = "SELECT 1 FROM run_saves WHERE user_id = ?1 AND save_hash = ?2";
+constexpr char kTakeRunSave[] =
+    "DELETE FROM run_saves WHERE user_id = ?1 AND save_hash = ?2 RETURNING 1";
 
 // Ids as one JSON array, so one prepared statement serves a list of any length.
 std::string IdList(const std::vector<int64_t>& ids) {
@@ -254,6 +287,75 @@ void SqliteStore::ForEachScore(const std::string& statistic,
     SqliteStatement q = c->Prepare(kScores);
     q.Bind(1, statistic);
     while (q.Step()) visit({q.Int(0), q.Real(1), q.Int(2)});
+}
+
+std::string SqliteStore::Secret() {
+    return Write([](SqliteConnection& c) {
+        c.Prepare(kInsertSecret).Bind(1, std::string_view("tickets")).Bind(2, RandomHex(32)).Run();
+        SqliteStatement q = c.Prepare(kSecret);
+        q.Bind(1, std::string_view("tickets"));
+        if (!q.Step()) throw StoreFailure("the secret is not there");
+        return q.Text(0);
+    });
+}
+
+void SqliteStore::AddTicket(const std::string& ticketId, int64_t userId) {
+    Write([&](SqliteConnection& c) {
+        c.Prepare(kInsertTicket).Bind(1, ticketId).Bind(2, userId).Bind(3, Now()).Run();
+        return true;
+    });
+}
+
+TicketClaim SqliteStore::ClaimTicket(const std::string& ticketId, int64_t userId,
+                                     const std::string& recordHash, int64_t staleBefore) {
+    return Write([&](SqliteConnection& c) {
+        TicketClaim::Seen seen;
+        {
+            SqliteStatement q = c.Prepare(kTicket);
+            q.Bind(1, ticketId);
+            if (!q.Step()) return TicketClaim{};
+            seen = {q.Int(0), q.IsNull(1) ? std::nullopt : std::optional(q.Text(1)),
+                    q.IsNull(2) ? 0 : q.Int(2),
+                    q.IsNull(3) ? std::nullopt : std::optional(q.Text(3))};
+        }
+        TicketClaim claim = TicketClaim::Of(seen, userId, recordHash, staleBefore);
+        if (claim.state == TicketClaim::State::Claimed)
+            c.Prepare(kClaimTicket).Bind(1, ticketId).Bind(2, recordHash).Bind(3, Now()).Run();
+        return claim;
+    });
+}
+
+void SqliteStore::SettleTicket(const std::string& ticketId,
+                               const std::optional<std::string>& answer) {
+    Write([&](SqliteConnection& c) {
+        if (answer)
+            c.Prepare(kAnswerTicket).Bind(1, ticketId).Bind(2, *answer).Run();
+        else
+            c.Prepare(kReleaseTicket).Bind(1, ticketId).Run();
+        return true;
+    });
+}
+
+void SqliteStore::AddRunSave(int64_t userId, const std::string& saveHash) {
+    Write([&](SqliteConnection& c) {
+        c.Prepare(kInsertRunSave).Bind(1, userId).Bind(2, saveHash).Bind(3, Now()).Run();
+        return true;
+    });
+}
+
+bool SqliteStore::HasRunSave(int64_t userId, const std::string& saveHash) {
+    Pool::Lease c(pool_);
+    SqliteStatement q = c->Prepare(kRunSave);
+    q.Bind(1, userId).Bind(2, saveHash);
+    return q.Step();
+}
+
+bool SqliteStore::TakeRunSave(int64_t userId, const std::string& saveHash) {
+    return Write([&](SqliteConnection& c) {
+        SqliteStatement q = c.Prepare(kTakeRunSave);
+        q.Bind(1, userId).Bind(2, saveHash);
+        return q.Step();
+    });
 }
 
 }  // namespace backend

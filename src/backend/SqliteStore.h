@@ -11,7 +11,7 @@ namespace backend {
 // version and is brought up to date when the store opens.
 class SqliteStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Throws StoreFailure when the file cannot be opened or holds a newer schema.
     explicit SqliteStore(const std::string& path);
@@ -32,6 +32,16 @@ public:
     std::optional<ScoreWrite> Score(const std::string& statistic, int64_t userId) override;
     void ForEachScore(const std::string& statistic,
                       const std::function<void(const ScoreWrite&)>& visit) override;
+
+    std::string Secret() override;
+    void AddTicket(const std::string& ticketId, int64_t userId) override;
+    TicketClaim ClaimTicket(const std::string& ticketId, int64_t userId,
+                            const std::string& recordHash, int64_t staleBefore) override;
+    void SettleTicket(const std::string& ticketId,
+                      const std::optional<std::string>& answer) override;
+    void AddRunSave(int64_t userId, const std::string& saveHash) override;
+    bool HasRunSave(int64_t userId, const std::string& saveHash) override;
+    bool TakeRunSave(int64_t userId, const std::string& saveHash) override;
 
 private:
     void Migrate();

@@ -24,6 +24,32 @@ struct ScoreWrite {
     int64_t seq = 0;
 };
 
+// What claiming a run ticket for a record found.
+struct TicketClaim {
+    enum class State {
+        Unknown,   // no such ticket was issued
+        Foreign,   // it was issued to another account
+        Spent,     // another record was verified on it
+        Busy,      // this very record is being verified on it right now
+        Answered,  // this very record was verified on it already: `answer` is what was said
+        Claimed,   // it is this record's now
+    };
+    State state = State::Unknown;
+    std::string answer;
+
+    // A ticket as the store holds it.
+    struct Seen {
+        int64_t userId = 0;
+        std::optional<std::string> recordHash;  // the record that claimed it
+        int64_t claimedAt = 0;                  // Unix seconds
+        std::optional<std::string> answer;      // what its record was answered
+    };
+    // What a claim of the ticket for `recordHash` by `userId` finds; Claimed means the store
+    // is to write the claim.
+    static TicketClaim Of(const Seen& seen, int64_t userId, const std::string& recordHash,
+                          int64_t staleBefore);
+};
+
 // The store cannot answer (disk full, database locked for too long, connection lost).
 struct StoreFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -64,6 +90,26 @@ public:
     // The reproduced values of the users of `ids`, as (user, value) pairs.
     virtual std::vector<std::pair<int64_t, double>> VerifiedRuns(
         const std::vector<int64_t>& ids) = 0;
+
+    // The secret that the seeds of run tickets are drawn from: made at random on first use, and
+    // the same afterwards for every server on this store.
+    virtual std::string Secret() = 0;
+    virtual void AddTicket(const std::string& ticketId, int64_t userId) = 0;
+    // Claims the user's ticket for the record whose SHA-256 is `recordHash`. A claim left
+    // unanswered since before `staleBefore` (Unix seconds: a server that died verifying) is
+    // taken over.
+    virtual TicketClaim ClaimTicket(const std::string& ticketId, int64_t userId,
+                                    const std::string& recordHash, int64_t staleBefore) = 0;
+    // Keeps the answer given to the claimed ticket's record; without one, the claim is dropped
+    // and the ticket can be claimed again (the record could not be verified for now).
+    virtual void SettleTicket(const std::string& ticketId,
+                              const std::optional<std::string>& answer) = 0;
+    // The saves (by the SHA-256 of their text) that the user's verified runs left, each of
+    // which one continued run may go on from.
+    virtual void AddRunSave(int64_t userId, const std::string& saveHash) = 0;
+    virtual bool HasRunSave(int64_t userId, const std::string& saveHash) = 0;
+    // Whether the save was there to take; it is gone afterwards.
+    virtual bool TakeRunSave(int64_t userId, const std::string& saveHash) = 0;
 };
 
 }  // namespace backend

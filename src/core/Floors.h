@@ -29,6 +29,9 @@ public:
     virtual bool HasSave() const = 0;
     // Saves the live run; the run controller hands over its own allowances to keep with it.
     virtual void GenSaveData(const RunAllowances& run) const = 0;
+    // Starts both gameplay streams afresh from `seed`, so that a ranked run plays out from the
+    // seed its ticket names.
+    virtual void SeedRun(uint64_t seed) = 0;
     // Clears the floor and forgets it (leaving a run for the start screen).
     virtual void LeaveFloor() = 0;
 };

@@ -119,6 +119,7 @@ engine::Routine GameMain::BeginRun(bool fromSave) {
     Show(gameStartPanel, false);
     PlayBGM(kBgm);
     PlayAudio(kStartSound);
+    TakeTicket();
     if (!fromSave) {
         floors->FirstLevel();
     } else if (const std::optional<RunAllowances> kept = floors->LoadSave()) {
@@ -231,6 +232,7 @@ engine::Routine GameMain::ReStartEnum() {
 
     PlayBGM(kBgm);
     PlayAudio(kStartSound);
+    TakeTicket();
     floors->FirstLevel();
     gameOver = false;
     onLoad = false;

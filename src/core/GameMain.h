@@ -81,6 +81,10 @@ public:
     int32_t adRebornTimes = Config::BeginAdRebornTimes;
     platform::DateTime rankfreshTime = platform::DateTime::MinValue();
     std::optional<platform::BackendUser> user;
+    // The server's ticket held for the next ranked run, and the one the run in play started
+    // from (none for a run that is not ranked: offline, or no ticket had come).
+    std::optional<platform::RunTicket> ticket;
+    std::optional<platform::RunTicket> runTicket;
     platform::DateTime startTime;
     int32_t beginScore = 0;
     static GameMain* gameMainIns;
@@ -139,6 +143,8 @@ public:
     // The back-end at launch.
     void CheckServer();
     void GetUser();
+    // Asks for a ticket for the next run when a signed-in player has none in hand.
+    void RequestTicket();
 
 private:
     engine::Routine StartEnum();
@@ -158,10 +164,13 @@ private:
     void FindUserAndProbe();
     void SaveProbe();
     void ShowStartOrSignUp();
+    // A run starts from the ticket in hand, if any, and the next one is asked for.
+    void TakeTicket();
     void GoOffline();
     static void Show(engine::Node* node, bool shown);
     static void SetLabel(engine::Text* label, const std::string& text);
     Subscriptions subscriptions_;
+    bool ticketAsked_ = false;
 };
 
 }  // namespace Game

@@ -1,6 +1,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/Floors.h"
 #include "core/GameMain.h"
 #include "core/Services.h"
 #include "platform/backend/BackendClient.h"
@@ -59,6 +60,7 @@ void GameMain::SaveProbe() {
 // A new player reaches the start screen only through signing up.
 void GameMain::ShowStartOrSignUp() {
     if (user) {
+        RequestTicket();
         GoStartUI();
     } else {
         Show(loginPanel, true);
@@ -71,6 +73,29 @@ void GameMain::GoOffline() {
     serverFine = false;
     engine::Log::Write("[ERROR]链接服务器异常直接进入游戏");
     GoStartUI();
+}
+
+void GameMain::RequestTicket() {
+    if (!user || !serverFine || ticket || ticketAsked_) return;
+    ticketAsked_ = true;
+    engine::Ref<GameMain> self(this);
+    Backend().RequestTicket(*user, [self](const std::optional<BackendError>& error,
+                                          std::optional<platform::RunTicket> issued) {
+        if (!self) return;
+        self->ticketAsked_ = false;
+        if (error) {
+            engine::Log::Write("no ticket for the next run, which will not be ranked: " +
+                               error->message);
+            return;
+        }
+        self->ticket = std::move(issued);
+    });
+}
+
+void GameMain::TakeTicket() {
+    runTicket = std::exchange(ticket, std::nullopt);
+    if (runTicket) floors->SeedRun(runTicket->seed);
+    RequestTicket();
 }
 
 void GameMain::GetUser() {

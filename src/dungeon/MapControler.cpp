@@ -156,6 +156,11 @@ void MapControler::ClearFloor() {
     }
 }
 
+void MapControler::SeedRun(uint64_t seed) {
+    random = engine::Rng(seed);
+    GetScene().Random() = engine::Rng(seed, engine::Rng::kSharedStream);
+}
+
 void MapControler::LeaveFloor() {
     ClearFloor();
     ResetFloorRecords();

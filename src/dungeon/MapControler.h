@@ -135,6 +135,7 @@ public:
     static SaveFile Saves();
     void ClearFloor();
     // Clears the floor and forgets it: no grid, no tables.
+    void SeedRun(uint64_t seed) override;
     void LeaveFloor() override;
     // A floor exists once the first run has started, and until the run is left.
     bool HasFloor() const { return !MAP.empty(); }

@@ -303,6 +303,13 @@ RunRecord Read(const Json& j) {
     r.keys = {keys.at("firstDown").get<bool>(), keys.at("longDown").get<bool>(),
               Seconds(keys.at("countTime")), keys.at("lastKeyDown").get<bool>(),
               keys.at("readyAttack").get<bool>()};
+    if (j.contains("ticket")) {
+        const Json& t = j.at("ticket");
+        const std::string id = t.at("id").get<std::string>();
+        if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos)
+            throw BadRecord{"bad ticket '" + id + "'"};
+        r.ticket = platform::RunTicket{id, FromHex(t.at("seed").get<std::string>())};
+    }
     if (j.contains("continued")) {
         const Json& c = j.at("continued");
         r.continuedSave = c.at("save").get<std::string>();
@@ -339,6 +346,7 @@ std::string RunRecord::ToJson() const {
                  {"countTime", keys.countTime},
                  {"lastKeyDown", keys.lastKeyDown},
                  {"readyAttack", keys.readyAttack}};
+    if (ticket) j["ticket"] = {{"id", ticket->id}, {"seed", Hex(ticket->seed)}};
     if (continuedSave) j["continued"] = {{"digest", continuedDigest}, {"save", *continuedSave}};
     j["floors"] = Json::array();
     for (const Floor& f : floors)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/BackendClient.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Random.h"
 
@@ -70,6 +71,9 @@ struct RunRecord {
     std::vector<int32_t> tipsSeen;
     std::vector<engine::KeyCode> held;  // keys held down when the first floor appeared
     Keys keys;
+    // A ranked run: the ticket the server issued for it, whose seed both gameplay streams
+    // started from as the run began.
+    std::optional<platform::RunTicket> ticket;
     // A continued run: the save it was continued from, and that save's digest.
     std::optional<std::string> continuedSave;
     std::string continuedDigest;

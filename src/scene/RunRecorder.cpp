@@ -62,6 +62,11 @@ engine::Node* RunRecorder::Resolve(engine::Scene& scene, const std::string& path
     return at;
 }
 
+void RunRecorder::Awake() {
+    Services& services = Services::Current();
+    outbox_ = std::make_unique<RunOutbox>(services.files, services.settings.dataFolder);
+}
+
 void RunRecorder::OnEnable() {
     GetScene().GetInput().SetObserver([this](const engine::Input::Latched& e) { Observe(e); });
 }
@@ -99,6 +104,7 @@ void RunRecorder::LateUpdate() {
             if (seen.frame > frameZero_) Take(seen);
     seen_.clear();
     if (run_) TakeScore();
+    if (sendDue_) SendWaiting();
     if (run_ && takeDigests)
         run_->digests.push_back(StateDigest(
             {GameMain::GetGameMain(), Player::GetPlayer(), MapControler::GetMapControler()},
@@ -109,6 +115,10 @@ void RunRecorder::LateUpdate() {
 }
 
 void RunRecorder::OnDestroy() {
+    CutOff();
+}
+
+void RunRecorder::CutOff() {
     if (run_) Finish(RunRecord::End::Quit, GetScene().GetTime().frameCount - frameZero_);
 }
 
@@ -127,6 +137,7 @@ void RunRecorder::Begin() {
     r.held = GetScene().GetInput().DeviceKeys();
     r.keys = {game.FirstDown, game.LongDown, game.countTime, game.lastKeyDown,
               Player::GetPlayer()->readyAttack};
+    r.ticket = game.runTicket;
     const MapControler& map = *MapControler::GetMapControler();
     if (!map.restoredSave.empty()) {
         r.continuedSave = map.restoredSave;
@@ -155,6 +166,13 @@ void RunRecorder::TakeScore() {
     if (const Player* hero = Player::GetPlayer()) floor_ = hero->floor;
 }
 
+void RunRecorder::SendWaiting() {
+    const GameMain* game = GameMain::GetGameMain();
+    if (!game || !game->user || !game->serverFine) return;
+    sendDue_ = false;
+    outbox_->Send(Services::Current().backend, *game->user);
+}
+
 void RunRecorder::Finish(RunRecord::End end, int64_t lastFrame) {
     RunRecord r = std::move(*run_);
     run_.reset();
@@ -166,17 +184,15 @@ void RunRecorder::Finish(RunRecord::End end, int64_t lastFrame) {
     const std::string text = r.ToJson();
     if (!services.files.Write(RunRecord::FilePath(services.settings.dataFolder), text))
         engine::Log::Write("the run's record could not be written");
-    // A score that ends a run goes to the server with its record, which plays it again.
-    const GameMain* game = GameMain::GetGameMain();
-    if (end != RunRecord::End::GameOver || r.score <= 0 || !game || !game->user) return;
-    services.backend.SubmitRun(
-        *game->user, r.score, text, [](std::optional<platform::BackendError> error, bool verified) {
-            if (error)
-                engine::Log::Write("the run's record was not taken: " + error->message);
-            else
-                engine::Log::Write(verified ? "the run's score was verified"
-                                            : "the run's score was not verified");
-        });
+    // A ranked run's record goes to the server, which plays it again: a game over for its
+    // score, a run left or cut off for the save it may have left, which a continued run goes
+    // on from.
+    const bool scored = end == RunRecord::End::GameOver && r.score > 0;
+    if (!r.ticket || !(scored || end == RunRecord::End::Left || end == RunRecord::End::Quit))
+        return;
+    outbox_->Add(r.score, text);
+    sendDue_ = true;
+    SendWaiting();
 }
 
 }  // namespace Game

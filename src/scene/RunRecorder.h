@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "online/RunOutbox.h"
 #include "persist/RunRecord.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
@@ -18,16 +20,21 @@ namespace Game {
 
 // Takes every run down as a RunRecord while it is played: it watches the input the scene
 // latches and the floors the map makes, and writes the record beside the save when the run
-// ends (the game over, leaving for the start screen, or the game closing mid-run). A game over
-// with a score also sends the record to the back-end, which plays it again.
+// ends (the game over, leaving for the start screen, or the game closing mid-run). The record
+// of a ranked run also goes to the back-end, which plays it again: at a game over with a score,
+// and wherever the run may be continued from a save.
 class RunRecorder : public engine::Component {
 public:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
     bool Recording() const { return run_.has_value(); }
+    // Ends the run in play as the game closing would, now: a tool that is about to leave lets
+    // its record reach the server first.
+    void CutOff();
     // Regression recordings also take down the digest of the game's state after every frame.
     bool takeDigests = false;
 
@@ -51,6 +58,8 @@ private:
     void Take(const Seen& seen);
     void Finish(RunRecord::End end, int64_t lastFrame);
     void TakeScore();
+    // Sends the records waiting for the server once a signed-in player is known.
+    void SendWaiting();
 
     std::optional<RunRecord> run_;
     std::vector<Seen> seen_;      // latched this frame, not yet taken down
@@ -60,6 +69,8 @@ private:
     // The score and floor as the last frame left them, for a run cut off by the game closing.
     int32_t score_ = 0;
     int32_t floor_ = 0;
+    std::unique_ptr<RunOutbox> outbox_;
+    bool sendDue_ = true;  // records may wait from an earlier launch
 };
 
 }  // namespace Game

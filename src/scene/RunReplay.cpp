@@ -29,17 +29,29 @@ std::optional<std::string> RunReplay::Refusal(const RunRecord& r) {
     return std::nullopt;
 }
 
-RunReplay::RunReplay(HeadlessGame& game, RunRecord record)
+RunReplay::RunReplay(HeadlessGame& game, RunRecord record, std::optional<uint64_t> ticketSeed)
     : game_(game), record_(std::move(record)) {
     platform::Preferences& prefs = game_.GetServices().prefs;
     prefs.SetInt(PrefKeys::leftContrl, record_.leftHanded ? 1 : 0);
     for (int32_t tip : record_.tipsSeen) prefs.SetInt(PrefKeys::TeachKey(tip), 1);
+    if (record_.ticket && ticketSeed) record_.ticket->seed = *ticketSeed;
+    game_.Refs().game->ticket = record_.ticket;
+    if (auto refusal = Refusal(record_)) {
+        Fail(*refusal);
+        return;
+    }
     if (record_.continuedSave) {
         const SaveFile saves = MapControler::Saves();
-        prefs.SetString(PrefKeys::saveKey, saves.Digest(*record_.continuedSave));
+        const std::string digest = saves.Digest(*record_.continuedSave);
+        // The game offers a save only with its own digest; a record that does not carry it
+        // continued a save that the game would have refused.
+        if (digest != record_.continuedDigest) {
+            Fail("the continued save's digest is wrong");
+            return;
+        }
+        prefs.SetString(PrefKeys::saveKey, digest);
         game_.GetServices().files.Write(saves.SaveFilePath(), *record_.continuedSave);
     }
-    if (auto refusal = Refusal(record_)) Fail(*refusal);
 }
 
 void RunReplay::Tick() {

@@ -27,9 +27,11 @@ public:
     // Why this build cannot play the record, or nothing when it can.
     static std::optional<std::string> Refusal(const RunRecord& record);
 
-    // Prepares the game's preferences and, for a continued run, its save; the game must not
-    // have ticked yet.
-    RunReplay(HeadlessGame& game, RunRecord record);
+    // Prepares the game's preferences, the ticket of a ranked run and, for a continued run,
+    // its save; the game must not have ticked yet. With `ticketSeed`, a ranked run starts from
+    // that seed whatever its record says (the server's own, for a run it verifies).
+    RunReplay(HeadlessGame& game, RunRecord record,
+              std::optional<uint64_t> ticketSeed = std::nullopt);
 
     // Plays one frame; false once the replay is over (see Result).
     bool Step();

@@ -340,7 +340,7 @@ SceneRefs BuildScene(engine::Scene& scene, Services& services) {
     Services::SetCurrent(&services);
     Texts::Use(services.settings.language);
     uint64_t seed = SeedFrom(services);
-    scene.Random() = engine::Rng(seed, 0x9e3779b97f4a7c15ULL);
+    scene.Random() = engine::Rng(seed, engine::Rng::kSharedStream);
     scene.Cosmetic() = engine::Rng(services.clock.Now().Ticks() ^ seed, 0x2545f4914f6cdd1dULL);
 
     SceneRefs refs;

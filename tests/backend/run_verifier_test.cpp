@@ -28,7 +28,7 @@ std::string Record() {
 // What Verify threw, or 0 when it threw nothing.
 int StatusOf(RunVerifier& v, const std::string& record, int64_t account, int* retryAfter) {
     try {
-        v.Verify(record, account);
+        v.Verify(record, account, 0);
     } catch (const ApiError& e) {
         *retryAfter = e.retryAfter;
         return e.status;
@@ -39,13 +39,13 @@ int StatusOf(RunVerifier& v, const std::string& record, int64_t account, int* re
 TEST(RunVerifier, CountsWhatBecameOfEachRecord) {
     RunVerifier v({DUNGEON_CLI_BINARY, 1, 4, 30, 512});
     const std::string record = Record();
-    EXPECT_EQ(v.Verify(record, 1).outcome, RunVerdict::Outcome::Reproduced);
+    EXPECT_EQ(v.Verify(record, 1, 0).outcome, RunVerdict::Outcome::Reproduced);
     nlohmann::json edited = nlohmann::json::parse(record);
     edited["end"]["score"] = 999;
-    EXPECT_EQ(v.Verify(edited.dump(), 1).outcome, RunVerdict::Outcome::Differs);
+    EXPECT_EQ(v.Verify(edited.dump(), 1, 0).outcome, RunVerdict::Outcome::Differs);
     edited["end"]["frame"] = RunVerifier::kMaxFrames + 1;
-    EXPECT_EQ(v.Verify(edited.dump(), 1).outcome, RunVerdict::Outcome::TooCostly);
-    EXPECT_EQ(v.Verify("{}", 1).outcome, RunVerdict::Outcome::Unplayable);
+    EXPECT_EQ(v.Verify(edited.dump(), 1, 0).outcome, RunVerdict::Outcome::TooCostly);
+    EXPECT_EQ(v.Verify("{}", 1, 0).outcome, RunVerdict::Outcome::Unplayable);
     const RunVerifier::Counts c = v.Outcomes();
     EXPECT_EQ(c.reproduced, 1u);
     EXPECT_EQ(c.differs, 1u);
@@ -60,7 +60,7 @@ TEST(RunVerifier, TurnsAwayASecondRecordOfAnAccountAndAnyBeyondTheLine) {
     RunVerifier v({DUNGEON_CLI_BINARY, 1, 0, 30, 512});
     const std::string record = Record();
     RunVerdict first;
-    std::thread playing([&] { first = v.Verify(record, 1); });
+    std::thread playing([&] { first = v.Verify(record, 1, 0); });
     for (int k = 0; k < 10000 && v.Depth() == 0; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int retryAfter = 0, otherRetry = 0;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,27 +19,105 @@
 
 #include "Api.h"
 #include "PlayedRuns.h"
+#include "RunBot.h"
 #include "ServerProcess.h"
+#include "Session.h"
+#include "core/PrefKeys.h"
+#include "core/Settings.h"
 #include "persist/RunRecord.h"
+#include "persist/SaveFile.h"
 #include "platform/backend/HttpBackend.h"
+#include "platform/storage/DiskFileStore.h"
+#include "platform/storage/JsonFilePreferences.h"
 
 namespace {
 
 using backendtest::ServerProcess;
 using backendtest::TempDir;
-using clitest::kScoringKeys;
 using clitest::Played;
 using clitest::ServerArgs;
 using Game::RunRecord;
 using nlohmann::json;
 
+platform::RunTicket IssueTicket(httplib::Client& api, const backendtest::TestUser& user) {
+    const auto a = backendtest::Call(api, "POST", "/v1/tickets", "{}", user.token);
+    EXPECT_EQ(a.status, 201) << a.raw;
+    if (a.status != 201) return {};
+    return {a.body["ticket"].get<std::string>(),
+            std::stoull(a.body["seed"].get<std::string>(), nullptr, 16)};
+}
+
+// The record of a run played from the ticket's seed, as the game plays a ranked run.
+RunRecord PlayedFrom(const platform::RunTicket& ticket, const TempDir& folder,
+                     std::vector<std::string> args) {
+    args.insert(args.begin() + 1, {"--seed", std::to_string(ticket.seed)});
+    RunRecord r = Played(folder, std::move(args));
+    r.ticket = ticket;
+    return r;
+}
+
+// A run the bot plays from the ticket's seed in the folder `out`: down one staircase (unless
+// it continues the folder's save) and then to its death, or, with `saveInstead`, a save and
+// the game closed. Nothing when the bot could not bring the run to that end.
+std::optional<RunRecord> BotRunOnce(const platform::RunTicket& ticket, const std::string& out,
+                                    bool continued, bool saveInstead) {
+    cli::Options o;
+    o.command = "run";
+    o.seed = ticket.seed;
+    o.dataDir = out;
+    o.recordRuns = true;
+    o.continueSave = continued;
+    {
+        cli::Session session(o);
+        session.StartRun();
+        clitest::RunBot bot(session);
+        if (!continued && !bot.Descend(1)) return std::nullopt;
+        if (saveInstead)
+            session.PressKey('S');
+        else if (!bot.Die())
+            return std::nullopt;
+    }
+    std::optional<RunRecord> r = RunRecord::Load(RunRecord::FilePath(out), nullptr);
+    if (r) r->ticket = ticket;
+    return r;
+}
+
+// The bot does not find its way on every floor, so it plays from new tickets until it does;
+// each run starts from a copy of the data folder `start` (continuing its save), or afresh.
+RunRecord BotRun(const std::function<platform::RunTicket()>& issue, const TempDir& out,
+                 bool saveInstead = false, const std::string& start = "") {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::filesystem::remove_all(out.Path());
+        std::filesystem::create_directories(out.Path());
+        if (!start.empty())
+            std::filesystem::copy(start, out.Path(), std::filesystem::copy_options::recursive);
+        if (std::optional<RunRecord> r =
+                BotRunOnce(issue(), out.Path(), !start.empty(), saveInstead))
+            return *r;
+    }
+    ADD_FAILURE() << "the bot found its way on none of eight floors";
+    return {};
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Puts `text` in the folder as its save, with the digest the game itself would write: what a
+// player who edits their save does.
+void WriteSave(const std::string& folder, const std::string& text) {
+    platform::DiskFileStore files;
+    platform::JsonFilePreferences prefs(folder + "/prefs.json");
+    const Game::SaveFile saves(prefs, files, folder, Game::Settings{}.saveSalt);
+    ASSERT_TRUE(files.Write(saves.SaveFilePath(), text));
+    prefs.SetString(Game::PrefKeys::saveKey, saves.Digest(text));
+}
+
 class RunVerification : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!std::getenv("DUNGEON_CLI")) return;
-        const TempDir played;
-        scoring_ = std::make_unique<RunRecord>(
-            Played(played, {"run", "--seed", "5", "--keys", kScoringKeys}));
         serverData_ = std::make_unique<TempDir>();
         server_ = std::make_unique<ServerProcess>(DUNGEON_BACKEND_BINARY, serverData_->Path(),
                                                   ServerArgs(60));
@@ -42,13 +125,17 @@ protected:
     static void TearDownTestSuite() {
         server_.reset();
         serverData_.reset();
-        scoring_.reset();
     }
     void SetUp() override {
         if (!server_) GTEST_SKIP() << "DUNGEON_CLI does not name the headless tool";
         api_ = server_->Client();
     }
 
+    // A run of the user's that scores and ends, played from a ticket of theirs.
+    RunRecord Scoring(const backendtest::TestUser& user) {
+        const TempDir folder;
+        return BotRun([&] { return IssueTicket(*api_, user); }, folder);
+    }
     backendtest::ApiAnswer Send(const backendtest::TestUser& user, int64_t score,
                                 const std::string& record) {
         return backendtest::Call(*api_, "POST", "/v1/runs",
@@ -82,23 +169,89 @@ protected:
         return words;
     }
 
-    static inline std::unique_ptr<RunRecord> scoring_;
     static inline std::unique_ptr<TempDir> serverData_;
     static inline std::unique_ptr<ServerProcess> server_;
     std::unique_ptr<httplib::Client> api_;
 };
 
 TEST_F(RunVerification, AReproducedScoreReachesTheBoardMarkedVerified) {
-    ASSERT_GT(scoring_->score, 0);
     const auto user = backendtest::SignUp(*api_, "verified");
-    const auto answer = Send(user, scoring_->score, scoring_->ToJson());
+    const RunRecord scoring = Scoring(user);
+    ASSERT_GT(scoring.score, 0);
+    const auto answer = Send(user, scoring.score, scoring.ToJson());
     ASSERT_EQ(answer.status, 200) << answer.raw;
     EXPECT_TRUE(answer.body["verified"].get<bool>());
-    EXPECT_EQ(answer.body["statisticValue"], scoring_->score);
+    EXPECT_EQ(answer.body["statisticValue"], scoring.score);
     const json row = Row(user);
     ASSERT_FALSE(row.is_null());
-    EXPECT_EQ(row["statisticValue"], scoring_->score);
+    EXPECT_EQ(row["statisticValue"], scoring.score);
     EXPECT_TRUE(row["verified"].get<bool>());
+    // A client that gave up waiting sends the record again and hears what was decided.
+    const auto again = Send(user, scoring.score, scoring.ToJson());
+    EXPECT_EQ(again.status, 200) << again.raw;
+    EXPECT_EQ(again.body, answer.body);
+    EXPECT_EQ(Row(user), row);
+}
+
+// Only a run the server issued the start of, played by the player it issued it to, from the
+// seed it drew, reaches the board; nothing else is even played.
+TEST_F(RunVerification, ARunFromNoTicketOfThePlayersOwnIsNeverVerified) {
+    struct Case {
+        const char* name;
+        // The record the player sends: made from a ticket of the player's (`own`) or of
+        // another's (`other`).
+        RunRecord (*make)(RunRecord own, const RunRecord& other);
+        const char* reason;  // empty: the replay goes astray
+    };
+    const Case cases[] = {
+        {"no ticket",
+         [](RunRecord r, const RunRecord&) {
+             r.ticket.reset();
+             return r;
+         },
+         "the run started from no ticket of this server"},
+        {"a ticket nobody issued",
+         [](RunRecord r, const RunRecord&) {
+             r.ticket->id = std::string(32, 'a');
+             return r;
+         },
+         "no such ticket was issued"},
+        {"another player's record", [](RunRecord, const RunRecord& other) { return other; },
+         "the ticket was issued to another player"},
+        {"a floor from another seed",
+         [](RunRecord r, const RunRecord&) {
+             platform::RunTicket shopping = *r.ticket;
+             shopping.seed ^= 1;
+             const TempDir folder;
+             RunRecord shopped = BotRun([&] { return shopping; }, folder);
+             shopped.ticket = r.ticket;
+             return shopped;
+         },
+         ""},
+    };
+    const auto thief = backendtest::SignUp(*api_, "thief");
+    const auto honest = backendtest::SignUp(*api_, "honest");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunRecord sent = c.make(Scoring(thief), Scoring(honest));
+        const auto answer = Send(thief, sent.score, sent.ToJson());
+        ASSERT_EQ(answer.status, 200) << answer.raw;
+        EXPECT_FALSE(answer.body["verified"].get<bool>());
+        if (*c.reason) {
+            EXPECT_EQ(answer.body["reason"], c.reason);
+        } else {
+            EXPECT_TRUE(answer.body.contains("replayedScore")) << answer.raw;
+        }
+        EXPECT_TRUE(Row(thief).is_null());
+    }
+    // A ticket serves one record: another run on a spent ticket is not played.
+    const RunRecord first = Scoring(thief);
+    ASSERT_TRUE(Send(thief, first.score, first.ToJson()).body["verified"].get<bool>());
+    const TempDir folder;
+    RunRecord second = PlayedFrom(*first.ticket, folder, {"run", "--keys", "UURUUUUUUURRRRrr"});
+    const auto spent = Send(thief, second.score, second.ToJson());
+    EXPECT_FALSE(spent.body["verified"].get<bool>());
+    EXPECT_EQ(spent.body["reason"], "the ticket was used by another run");
 }
 
 // The player's entry stays as an earlier verified run left it, whatever the record claims.
@@ -107,53 +260,67 @@ TEST_F(RunVerification, ARecordThatDoesNotReproduceItsClaimIsReportedAndLeavesTh
         const char* name;
         int64_t claim;  // 0: the record's own score
         void (*edit)(RunRecord&);
-        int64_t replayed;
+        bool replayedIsOwn;  // the replay arrives at the record's own score
     };
-    const int64_t score = scoring_->score;
     const Case cases[] = {
-        {"a higher claim", 999, [](RunRecord&) {}, score},
-        {"the inputs edited", 0, [](RunRecord& r) { r.events.resize(r.events.size() / 2); }, -1},
+        {"a higher claim", 999, [](RunRecord&) {}, true},
+        {"the inputs edited", 0, [](RunRecord& r) { r.events.resize(r.events.size() / 2); }, false},
     };
+    const size_t reportsBefore = Reports().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto user = backendtest::SignUp(*api_, "edited " + std::to_string(&c - cases));
-        ASSERT_TRUE(Send(user, score, scoring_->ToJson()).body["verified"].get<bool>());
-        RunRecord edited = *scoring_;
+        const RunRecord honest = Scoring(user);
+        ASSERT_TRUE(Send(user, honest.score, honest.ToJson()).body["verified"].get<bool>());
+        RunRecord edited = Scoring(user);
         c.edit(edited);
-        const auto answer = Send(user, c.claim ? c.claim : score, edited.ToJson());
+        const auto answer = Send(user, c.claim ? c.claim : edited.score, edited.ToJson());
         ASSERT_EQ(answer.status, 200) << answer.raw;
         EXPECT_FALSE(answer.body["verified"].get<bool>());
-        if (c.replayed >= 0) {
-            EXPECT_EQ(answer.body["replayedScore"], c.replayed);
+        if (c.replayedIsOwn) {
+            EXPECT_EQ(answer.body["replayedScore"], edited.score);
         }
         const json row = Row(user);
         ASSERT_FALSE(row.is_null());
-        EXPECT_EQ(row["statisticValue"], score);
+        EXPECT_EQ(row["statisticValue"], honest.score);
         EXPECT_TRUE(row["verified"].get<bool>());
     }
     const std::vector<std::string> reports = Reports();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].rfind("claimed 999, replayed " + std::to_string(score), 0), 0u)
-        << reports[0];
+    ASSERT_EQ(reports.size(), reportsBefore + 2);
+    EXPECT_EQ(reports[reportsBefore].rfind("claimed 999, replayed ", 0), 0u)
+        << reports[reportsBefore];
 }
 
 // Records a player could write by hand, each refused before a replay could run long, allocate
 // much or loop: a run over the longest a record may claim is too long to verify (413), and
 // one with numbers no record holds cannot be played (400). Nothing reaches the board.
 TEST_F(RunVerification, ARecordOverTheCapsOrHoldingHostileNumbersIsRefused) {
-    const std::string record = scoring_->ToJson();
+    const auto user = backendtest::SignUp(*api_, "capped");
+    // Each record names a fresh ticket of the player's, so that only its numbers are at fault.
+    auto base = [&] {
+        const TempDir folder;
+        return PlayedFrom(IssueTicket(*api_, user), folder, {"run", "--keys", "RRDD"});
+    };
     auto with = [&](const std::string& from, const std::string& to) {
-        std::string t = record;
+        std::string t = base().ToJson();
         t.replace(t.find(from), from.size(), to);
         return t;
     };
     auto edited = [&](void (*edit)(RunRecord&)) {
-        RunRecord r = *scoring_;
+        RunRecord r = base();
         edit(r);
         return r.ToJson();
     };
     auto withDigests = [&](const std::string& digests) {
+        const std::string record = base().ToJson();
         return record.substr(0, record.size() - 1) + ",\"digests\":\"" + digests + "\"}";
+    };
+    auto endFrame = [&](const std::string& frame) {
+        RunRecord r = base();
+        std::string t = r.ToJson();
+        const std::string from = "\"frame\":" + std::to_string(r.endFrame) + ",\"score\"";
+        t.replace(t.find(from), from.size(), "\"frame\":" + frame + ",\"score\"");
+        return t;
     };
     struct Case {
         const char* name;
@@ -167,9 +334,7 @@ TEST_F(RunVerification, ARecordOverTheCapsOrHoldingHostileNumbersIsRefused) {
         {"a trillion frames", edited([](RunRecord& r) { r.endFrame = 1000000000000; }), 413, 151},
         {"one frame past six hours",
          edited([](RunRecord& r) { r.endFrame = RunRecord::kMaxFrames + 1; }), 413, 151},
-        {"an end frame past 64 bits",
-         with("\"frame\":" + std::to_string(scoring_->endFrame), "\"frame\":18446744073709551615"),
-         413, 151},
+        {"an end frame past 64 bits", endFrame("18446744073709551615"), 413, 151},
         {"digests claiming 250 million frames", withDigests("250000000c0ffee00"), 400, 150},
         {"a digest run of 2^64 - 1", withDigests("18446744073709551615c0ffee00"), 400, 150},
         {"an event 2^63 - 1 frames on",
@@ -179,10 +344,9 @@ TEST_F(RunVerification, ARecordOverTheCapsOrHoldingHostileNumbersIsRefused) {
          }),
          400, 150},
     };
-    const auto user = backendtest::SignUp(*api_, "capped");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto answer = Send(user, scoring_->score, c.record);
+        const auto answer = Send(user, 0, c.record);
         EXPECT_EQ(answer.status, c.status) << answer.raw;
         EXPECT_EQ(answer.body["code"], c.code);
         EXPECT_TRUE(Row(user).is_null());
@@ -223,28 +387,107 @@ TEST_F(RunVerification, TheGamesClientSendsARecordAndHearsItVerified) {
         });
     ASSERT_TRUE(wait(3));
     ASSERT_TRUE(user);
+    // The bot plays from the tickets the game's client asks for.
+    const TempDir played;
+    const RunRecord scoring = BotRun(
+        [&] {
+            std::optional<platform::RunTicket> ticket;
+            client.RequestTicket(*user, [&](std::optional<platform::BackendError> e,
+                                            std::optional<platform::RunTicket> t) {
+                error = e;
+                ticket = t;
+                ++answers;
+            });
+            EXPECT_TRUE(wait(answers + 1));
+            EXPECT_TRUE(ticket) << error->message;
+            return ticket.value_or(platform::RunTicket{});
+        },
+        played);
     bool verified = false;
-    client.SubmitRun(*user, scoring_->score, scoring_->ToJson(),
+    client.SubmitRun(*user, scoring.score, scoring.ToJson(),
                      [&](std::optional<platform::BackendError> e, bool v) {
                          error = e;
                          verified = v;
                          ++answers;
                      });
-    ASSERT_TRUE(wait(4));
+    ASSERT_TRUE(wait(answers + 1));
     EXPECT_FALSE(error) << error->message;
     EXPECT_TRUE(verified);
 }
 
-TEST_F(RunVerification, AContinuedRunVerifies) {
+// The tool plays as the game does: its run starts from the server's ticket, and its record
+// reaches the server, and is verified, before the tool leaves.
+TEST_F(RunVerification, TheToolsRunIsRankedAndItsRecordVerifiedBeforeItLeaves) {
     const TempDir folder;
-    Played(folder, {"run", "--seed", "5", "--keys", "UURUUUUUUURRRRrrS"});
-    const RunRecord continued =
-        Played(folder, {"run", "--seed", "9", "--continue", "--keys", "RDDDDDRDDDDDDdd"});
-    ASSERT_TRUE(continued.continuedSave);
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunCli({"run", "--keys", "RRDDLLUU", "--format", "json", "--backend-server",
+                           "http://127.0.0.1:" + std::to_string(server_->Port()), "--backend-id",
+                           backendtest::kAppId, "--backend-key", backendtest::kAppKey, "--sign-up",
+                           "tool run", "--data-dir", folder.Path()},
+                          out, err),
+              0)
+        << err.str();
+    const json state = json::parse(out.str());
+    std::vector<std::string> log = state["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), "the run's score was verified"), log.end())
+        << out.str();
+    const std::optional<RunRecord> record =
+        RunRecord::Load(RunRecord::FilePath(folder.Path()), nullptr);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->ticket);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/outbox.json"));
+}
+
+// A continued run is verified as the next link of a chain: it must go on from the save an
+// earlier verified run of the player's left, and from that save only once.
+TEST_F(RunVerification, AContinuedRunVerifiesOnlyFromASaveItsChainLeft) {
     const auto user = backendtest::SignUp(*api_, "continued");
-    const auto answer = Send(user, continued.score, continued.ToJson());
-    ASSERT_EQ(answer.status, 200) << answer.raw;
-    EXPECT_TRUE(answer.body["verified"].get<bool>());
+    const TempDir folder;
+    const auto issue = [&] { return IssueTicket(*api_, user); };
+    const RunRecord saved = BotRun(issue, folder, true);
+    const std::string save = ReadFile(folder.Path() + "/savedata.json");
+    auto continueFrom = [&](const std::string& text) {
+        const TempDir start, out;
+        std::filesystem::copy(folder.Path(), start.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        WriteSave(start.Path(), text);
+        const RunRecord r = BotRun(issue, out, false, start.Path());
+        EXPECT_TRUE(r.continuedSave);
+        EXPECT_GT(r.score, 0);
+        auto answer = Send(user, r.score, r.ToJson());
+        answer.body["score"] = r.score;
+        return answer;
+    };
+    // Its save is not known before the run that left it is.
+    const auto early = continueFrom(save);
+    EXPECT_FALSE(early.body["verified"].get<bool>());
+    EXPECT_EQ(early.body["reason"],
+              "the run continues a save that no verified run of this player left");
+
+    const auto first = Send(user, saved.score, saved.ToJson());
+    ASSERT_EQ(first.status, 200) << first.raw;
+    EXPECT_TRUE(first.body["verified"].get<bool>());
+    EXPECT_FALSE(first.body.contains("statisticValue")) << "a run that goes on ranks nothing yet";
+
+    // A save the player edited, under the game's own digest, belongs to no chain.
+    std::string forged = save;
+    const size_t gems = forged.find("\"gemNum\":0");
+    ASSERT_NE(gems, std::string::npos);
+    forged.replace(gems, 10, "\"gemNum\":9");
+    const auto edited = continueFrom(forged);
+    EXPECT_FALSE(edited.body["verified"].get<bool>());
+    EXPECT_EQ(edited.body["reason"],
+              "the run continues a save that no verified run of this player left");
+
+    // Played, saved, left, continued and lost: the whole run's score reaches the board.
+    const auto honest = continueFrom(save);
+    ASSERT_EQ(honest.status, 200) << honest.raw;
+    EXPECT_TRUE(honest.body["verified"].get<bool>());
+    EXPECT_EQ(honest.body["statisticValue"], honest.body["score"]);
+    EXPECT_EQ(Row(user)["statisticValue"], honest.body["score"]);
+    const auto twice = continueFrom(save);
+    EXPECT_FALSE(twice.body["verified"].get<bool>());
 }
 
 // The statistics call of a run's end still happens, but on a server that verifies runs its
@@ -255,13 +498,18 @@ class PendingStatistics : public ::testing::TestWithParam<backendtest::Backing> 
 TEST_P(PendingStatistics, AScoreReachesTheBoardOnlyWithTheRecordThatReproducesIt) {
     const char* cli = std::getenv("DUNGEON_CLI");
     if (!cli) GTEST_SKIP() << "DUNGEON_CLI does not name the headless tool";
-    const TempDir played;
-    const RunRecord record = Played(played, {"run", "--seed", "5", "--keys", kScoringKeys});
-    ASSERT_GT(record.score, 0);
     const backendtest::BackingServices backing(GetParam());
     const TempDir data;
     ServerProcess server(DUNGEON_BACKEND_BINARY, data.Path(), backing.ServerArgs(ServerArgs(60)));
     auto api = server.Client();
+    const auto ann = backendtest::SignUp(*api, "ann");
+    const auto bob = backendtest::SignUp(*api, "bob");
+    auto scoring = [&](const backendtest::TestUser& user) {
+        const TempDir played;
+        return BotRun([&] { return IssueTicket(*api, user); }, played);
+    };
+    const RunRecord annRun = scoring(ann), bobRun = scoring(bob);
+    ASSERT_GT(annRun.score, 0);
     auto statistic = [&](const backendtest::TestUser& user, int64_t value) {
         const auto a = backendtest::Call(
             *api, "PUT", "/v1/users/me/statistics",
@@ -272,7 +520,7 @@ TEST_P(PendingStatistics, AScoreReachesTheBoardOnlyWithTheRecordThatReproducesIt
         EXPECT_EQ(a.status, 200) << a.raw;
         return a.body["statistics"][0];
     };
-    auto run = [&](const backendtest::TestUser& user, int64_t claim) {
+    auto run = [&](const backendtest::TestUser& user, const RunRecord& record, int64_t claim) {
         const auto a = backendtest::Call(*api, "POST", "/v1/runs",
                                          json{{"score", claim}, {"record", record.ToJson()}}.dump(),
                                          user.token);
@@ -290,24 +538,24 @@ TEST_P(PendingStatistics, AScoreReachesTheBoardOnlyWithTheRecordThatReproducesIt
                            (e["verified"].get<bool>() ? " verified" : ""));
         return rows;
     };
-    const std::string score = std::to_string(record.score);
+    const std::string score = std::to_string(annRun.score);
 
-    const auto ann = backendtest::SignUp(*api, "ann");
-    const json held = statistic(ann, record.score);
+    const json held = statistic(ann, annRun.score);
     EXPECT_TRUE(held["pending"].get<bool>());
-    EXPECT_EQ(held["statisticValue"], record.score);
+    EXPECT_EQ(held["statisticValue"], annRun.score);
     EXPECT_TRUE(board().empty()) << "the statistic alone reaches no board";
-    EXPECT_TRUE(run(ann, record.score));
+    EXPECT_TRUE(run(ann, annRun, annRun.score));
     EXPECT_EQ(board(), std::vector<std::string>{"ann:" + score + " verified"});
     // A lower value changes nothing and waits for nothing.
     const json lower = statistic(ann, 1);
     EXPECT_FALSE(lower["pending"].get<bool>());
-    EXPECT_EQ(lower["statisticValue"], record.score);
+    EXPECT_EQ(lower["statisticValue"], annRun.score);
 
     // A claim the record does not bear out never reaches the board, nor does its statistic.
-    const auto bob = backendtest::SignUp(*api, "bob");
     EXPECT_TRUE(statistic(bob, 999)["pending"].get<bool>());
-    EXPECT_FALSE(run(bob, 999));
+    EXPECT_FALSE(run(bob, bobRun, 999));
+    // Nor does another player's run.
+    EXPECT_FALSE(run(bob, annRun, annRun.score));
     EXPECT_EQ(board(), std::vector<std::string>{"ann:" + score + " verified"});
 }
 

@@ -3,6 +3,7 @@
 // headless tool as its replayer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "PlayedRuns.h"
 #include "ServerProcess.h"
 #include "persist/RunRecord.h"
+#include "platform/backend/BackendClient.h"
 
 namespace {
 
@@ -33,25 +35,31 @@ backendtest::ApiAnswer Send(const ServerProcess& server, const backendtest::Test
                              user.token);
 }
 
+// A ticket of the user's, and the record of a run played from its seed by `keys`.
+RunRecord Ticketed(httplib::Client& api, const backendtest::TestUser& user,
+                   std::vector<std::string> args) {
+    const auto a = backendtest::Call(api, "POST", "/v1/tickets", "{}", user.token);
+    EXPECT_EQ(a.status, 201) << a.raw;
+    const platform::RunTicket ticket{a.body.value("ticket", std::string()),
+                                     std::stoull(a.body.value("seed", std::string("0")), nullptr,
+                                                 16)};
+    args.insert(args.begin() + 1, {"--seed", std::to_string(ticket.seed)});
+    const TempDir played;
+    RunRecord r = Played(played, std::move(args));
+    r.ticket = ticket;
+    return r;
+}
+
 class VerifyQueue : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DUNGEON_CLI")) GTEST_SKIP() << "DUNGEON_CLI does not name the tool";
-        const TempDir played;
-        scoring_ = Played(played, {"run", "--seed", "5", "--keys", clitest::kScoringKeys});
-        ASSERT_GT(scoring_.score, 0);
     }
-    RunRecord scoring_;
 };
 
 // One worker: while the flooding account's first record plays, its others are answered 429 at
 // once with a time to come back, and the other account's record waits for that one replay only.
 TEST_F(VerifyQueue, AnAccountsFloodIsAnswered429AndHoldsNoOtherAccountBack) {
-    // The scoring run, then a long wait at the end: its replay takes about a second.
-    const TempDir played;
-    const RunRecord longRun =
-        Played(played, {"run", "--seed", "5", "--key-interval", "10", "--keys",
-                        std::string(clitest::kScoringKeys) + std::string(400, '.')});
     const TempDir data;
     std::vector<std::string> args = ServerArgs(60);
     args.insert(args.end(), {"--replay-workers", "1"});
@@ -59,34 +67,45 @@ TEST_F(VerifyQueue, AnAccountsFloodIsAnswered429AndHoldsNoOtherAccountBack) {
     auto api = server.Client();
     const auto flooder = backendtest::SignUp(*api, "flooder");
     const auto other = backendtest::SignUp(*api, "other");
+    // A run with a long wait at its end: its replay takes about a second.
+    const RunRecord longRun =
+        Ticketed(*api, flooder,
+                 {"run", "--key-interval", "10", "--keys", "RRDD" + std::string(400, '.')});
+    constexpr int kFlood = 5;
+    std::vector<RunRecord> more;
+    for (int k = 0; k < kFlood; ++k) more.push_back(Ticketed(*api, flooder, {"run", "--keys", "RR"}));
+    const RunRecord others = Ticketed(*api, other, {"run", "--keys", "RRDD"});
 
-    constexpr int kFlood = 6;
+    backendtest::ApiAnswer first;
+    std::thread long_([&] { first = Send(server, flooder, longRun); });
+    // The long record is playing before the flood comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::vector<backendtest::ApiAnswer> flood(kFlood);
     std::vector<std::thread> senders;
     for (int k = 0; k < kFlood; ++k)
-        senders.emplace_back(
-            [&, k] { flood[static_cast<size_t>(k)] = Send(server, flooder, longRun); });
-    const backendtest::ApiAnswer others = Send(server, other, scoring_);
+        senders.emplace_back([&, k] {
+            flood[static_cast<size_t>(k)] = Send(server, flooder, more[static_cast<size_t>(k)]);
+        });
+    const backendtest::ApiAnswer othersAnswer = Send(server, other, others);
     for (std::thread& t : senders) t.join();
+    long_.join();
 
-    EXPECT_EQ(others.status, 200) << others.raw;
-    EXPECT_TRUE(others.body.value("verified", false));
-    int verified = 0;
+    EXPECT_EQ(othersAnswer.status, 200) << othersAnswer.raw;
+    EXPECT_TRUE(othersAnswer.body.value("verified", false));
+    EXPECT_EQ(first.status, 200) << first.raw;
+    EXPECT_TRUE(first.body.value("verified", false)) << first.raw;
     for (const backendtest::ApiAnswer& a : flood) {
-        if (a.status == 200) {
-            EXPECT_TRUE(a.body.value("verified", false)) << a.raw;
-            ++verified;
-            continue;
-        }
         EXPECT_EQ(a.status, 429) << a.raw;
         EXPECT_EQ(a.body["code"], 429);
         const auto retry = a.headers.find("Retry-After");
         ASSERT_NE(retry, a.headers.end());
         EXPECT_GT(std::stoi(retry->second), 0);
     }
-    EXPECT_EQ(verified, 1);
-    // Once its record is through, the account is heard again.
-    EXPECT_EQ(Send(server, flooder, scoring_).status, 200);
+    // Once its record is through, the account is heard again, and a record turned away for
+    // now still has its ticket.
+    const auto again = Send(server, flooder, more[0]);
+    EXPECT_EQ(again.status, 200) << again.raw;
+    EXPECT_TRUE(again.body.value("verified", false)) << again.raw;
 }
 
 // The replayer works in a folder the server makes for each record and removes once the
@@ -105,10 +124,10 @@ TEST_F(VerifyQueue, AReplayLeavesNoTemporaryFileEvenWhenKilled) {
     auto api = server.Client();
     const auto user = backendtest::SignUp(*api, "tidy");
 
-    EXPECT_EQ(Send(server, user, scoring_).status, 200);
+    EXPECT_EQ(Send(server, user, Ticketed(*api, user, {"run", "--keys", "RRDD"})).status, 200);
     EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
     // Within the longest run a record may claim, but far more than a second of replay.
-    RunRecord endless = scoring_;
+    RunRecord endless = Ticketed(*api, user, {"run", "--keys", "RRDD"});
     endless.endFrame = RunRecord::kMaxFrames;
     const auto killed = Send(server, user, endless);
     EXPECT_EQ(killed.status, 413) << killed.raw;

@@ -37,10 +37,15 @@ public:
     Error aroundMeError;
     std::vector<platform::LeaderboardEntry> leaderboard;
     std::vector<platform::LeaderboardEntry> aroundMe;
+    // Run submissions answer in turn with these errors; once they run out a run is verified.
+    std::vector<platform::BackendError> runErrors;
+    // The ticket every request for one is given; none (a failure) when empty.
+    std::optional<platform::RunTicket> ticket;
 
     // What was asked.
     std::vector<platform::BackendConfig> initialized;
     int currentUserCalls = 0;
+    int ticketRequests = 0;
     std::vector<SavedObject> saved;
     std::vector<StatisticsUpdate> statistics;
     struct RunSubmission {
@@ -88,7 +93,12 @@ public:
     void SubmitRun(const platform::BackendUser& user, int64_t score, const std::string& record,
                    RunDone done) override {
         runs.push_back({user, score, record});
+        if (runs.size() <= runErrors.size()) return done(runErrors[runs.size() - 1], false);
         done(std::nullopt, true);
+    }
+    void RequestTicket(const platform::BackendUser&, TicketDone done) override {
+        ++ticketRequests;
+        done(ticket ? std::nullopt : Error(Fail()), ticket);
     }
     void LeaderboardResults(const platform::LeaderboardQuery& query, EntriesDone done) override {
         leaderboardQueries.push_back(query);

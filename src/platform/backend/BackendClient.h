@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +22,14 @@ struct BackendError {
 struct BackendUser {
     std::string objectId;
     std::string username;
+};
+
+// A ranked run's start, issued by the server to the signed-in player: the run is played from
+// `seed`, and its record names the ticket so that the server replays it from the same seed.
+struct RunTicket {
+    std::string id;
+    uint64_t seed = 0;
+    bool operator==(const RunTicket&) const = default;
 };
 
 struct LeaderboardEntry {
@@ -63,6 +72,9 @@ public:
     using RunDone = std::function<void(std::optional<BackendError>, bool verified)>;
     virtual void SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
                            RunDone done) = 0;
+    // A ticket for the user's next ranked run.
+    using TicketDone = std::function<void(std::optional<BackendError>, std::optional<RunTicket>)>;
+    virtual void RequestTicket(const BackendUser& user, TicketDone done) = 0;
     virtual void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) = 0;
     virtual void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) = 0;
     // Runs the callbacks of the answers that have arrived; the frame loop calls it once a
@@ -86,6 +98,9 @@ public:
     }
     void SubmitRun(const BackendUser&, int64_t, const std::string&, RunDone done) override {
         done(Offline(), false);
+    }
+    void RequestTicket(const BackendUser&, TicketDone done) override {
+        done(Offline(), std::nullopt);
     }
     void LeaderboardResults(const LeaderboardQuery&, EntriesDone done) override {
         done(Offline(), {});

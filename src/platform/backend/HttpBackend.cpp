@@ -274,6 +274,33 @@ void HttpBackend::SubmitRun(const BackendUser& user, int64_t score, const std::s
     });
 }
 
+namespace {
+
+// A ticket's id is 32 hexadecimal digits and its seed 16; anything else is no ticket of ours.
+std::optional<RunTicket> TicketOf(const json& body) {
+    const std::optional<std::string> id = Text(body, "ticket");
+    const std::optional<std::string> seed = Text(body, "seed");
+    const auto hex = [](const std::string& t, size_t size) {
+        return t.size() == size && t.find_first_not_of(kHex) == std::string::npos;
+    };
+    if (!id || !seed || !hex(*id, 32) || !hex(*seed, 16)) return std::nullopt;
+    return RunTicket{*id, std::stoull(*seed, nullptr, 16)};
+}
+
+}  // namespace
+
+void HttpBackend::RequestTicket(const BackendUser& user, TicketDone done) {
+    if (!account_ || user.objectId != account_->user.objectId)
+        return Fail(Ours("not the signed-in user"),
+                    [done](BackendError e) { done(e, std::nullopt); });
+    const json body = json::object();
+    Call("POST", "/v1/tickets", &body, true, [done](const Answer& a) {
+        if (a.error) return done(a.error, std::nullopt);
+        if (std::optional<RunTicket> ticket = TicketOf(a.body)) return done(std::nullopt, ticket);
+        done(Ours("not a back-end answer"), std::nullopt);
+    });
+}
+
 void HttpBackend::Leaderboard(const std::string& path, const LeaderboardQuery& q, bool withSkip,
                               bool withSession, EntriesDone done) {
     std::string keys;

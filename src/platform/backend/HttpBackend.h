@@ -31,6 +31,7 @@ public:
                           bool overwrite, Done done) override;
     void SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
                    RunDone done) override;
+    void RequestTicket(const BackendUser& user, TicketDone done) override;
     void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) override;
     void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) override;
     void DeliverAnswers() override { worker_.DeliverAnswers(); }

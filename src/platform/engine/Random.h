@@ -8,6 +8,9 @@ namespace engine {
 // explicit seed, so a floor is a pure function of its seed.
 class Rng {
 public:
+    // The stream of the scene's shared floats, apart from the map's generator on the default.
+    static constexpr uint64_t kSharedStream = 0x9e3779b97f4a7c15ULL;
+
     explicit Rng(uint64_t seed = 0x853c49e6748fea9bULL, uint64_t stream = 0xda3e39cb94b95bdbULL);
 
     uint32_t NextU32();
