@@ -1,5 +1,7 @@
 #include "backend/HttpRoutes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "backend/ApiError.h"
@@ -41,14 +43,19 @@ bool Matches(std::string_view pattern, std::string_view path, std::vector<std::s
 }  // namespace
 
 std::string HttpRequest::Header(std::string_view name) const {
-    const auto at = headers.find(boost::beast::string_view(name.data(), name.size()));
-    return at == headers.end() ? std::string() : std::string(at->value());
+    const auto same = [name](const auto& header) {
+        return std::equal(
+            name.begin(), name.end(), header.first.begin(), header.first.end(),
+            [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+    };
+    const auto at = std::find_if(headers.begin(), headers.end(), same);
+    return at == headers.end() ? std::string() : at->second;
 }
 
 Caller HttpRequest::CallerOf() const {
     Caller caller{address, std::nullopt};
-    const auto at = headers.find("X-Dungeon-Session");
-    if (at != headers.end()) caller.session = std::string(at->value());
+    const std::string session = Header("X-Dungeon-Session");
+    if (!session.empty()) caller.session = session;
     return caller;
 }
 
@@ -66,10 +73,11 @@ HttpAnswer RefusalOf(const ApiError& error) {
     return {error.status, nlohmann::json{{"code", error.code}, {"error", error.text}}.dump()};
 }
 
-HttpRoutes::Route& HttpRoutes::Add(std::string method, std::string pattern, Handler handler) {
+HttpRoutes::Route& HttpRoutes::Add(std::string_view method, std::string_view pattern,
+                                   Handler handler) {
     Route& route = routes_.emplace_back();
-    route.method = std::move(method);
-    route.pattern = std::move(pattern);
+    route.method = method;
+    route.pattern = pattern;
     route.handler = std::move(handler);
     return route;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/beast/http/fields.hpp>
 #include <deque>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
@@ -19,12 +18,13 @@ struct HttpRequest {
     std::string method;
     std::string path;  // decoded, without the query
     QueryParams query;
-    boost::beast::http::fields headers;
+    std::vector<std::pair<std::string, std::string>> headers;  // as sent
     std::string body;
     std::string address;  // the client's
     bool loopback = false;
     std::vector<std::string> params;  // what the route's {placeholders} matched, in order
 
+    // The first header of that name (in any letter case); empty when none.
     std::string Header(std::string_view name) const;
     Caller CallerOf() const;
     // The body as JSON; a body that is not JSON is refused with 400.
@@ -62,16 +62,16 @@ public:
     };
 
     template <class F>
-    Route& Get(std::string pattern, F f) {
-        return Add("GET", std::move(pattern), Wrapped(std::move(f)));
+    Route& Get(std::string_view pattern, F f) {
+        return Add("GET", pattern, Wrapped(std::move(f)));
     }
     template <class F>
-    Route& Post(std::string pattern, F f) {
-        return Add("POST", std::move(pattern), Wrapped(std::move(f)));
+    Route& Post(std::string_view pattern, F f) {
+        return Add("POST", pattern, Wrapped(std::move(f)));
     }
     template <class F>
-    Route& Put(std::string pattern, F f) {
-        return Add("PUT", std::move(pattern), Wrapped(std::move(f)));
+    Route& Put(std::string_view pattern, F f) {
+        return Add("PUT", pattern, Wrapped(std::move(f)));
     }
 
     // The route of a method and decoded path, with what its placeholders matched; null when
@@ -88,7 +88,7 @@ private:
         else
             return Handler(std::move(f));
     }
-    Route& Add(std::string method, std::string pattern, Handler handler);
+    Route& Add(std::string_view method, std::string_view pattern, Handler handler);
 
     std::deque<Route> routes_;  // a deque: the reference Add hands out stays good
 };

@@ -114,9 +114,12 @@ private:
         request_.method = std::string(header.method_string());
         request_.path = UrlDecoded(target.substr(0, query), false);
         if (query != std::string_view::npos) request_.query = QueryOf(target.substr(query + 1));
-        request_.headers = static_cast<const http::fields&>(header);
-        if (static_cast<size_t>(std::distance(header.begin(), header.end())) > limits_.maxHeaders)
-            return Refuse(ApiError::HeadersTooLarge());
+        // The headers' total size is capped by the parser; their number is counted here.
+        for (const auto& field : header) {
+            if (request_.headers.size() == limits_.maxHeaders)
+                return Refuse(ApiError::HeadersTooLarge());
+            request_.headers.emplace_back(field.name_string(), field.value());
+        }
         const HttpHost::Admission admission = host_.Admit(request_);
         route_ = admission.route;
         if (admission.refusal) return Refuse(*admission.refusal);
