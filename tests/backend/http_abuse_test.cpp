@@ -57,6 +57,17 @@ TEST_F(HttpAbuse, HeadersSentALineAtATimeAreCutAtTheDeadlineWhileHealthAnswers) 
     }
 }
 
+TEST_F(HttpAbuse, ABodyDribbledBelowTheMinimumRateIsCut) {
+    RawSocket socket(server_->Port());
+    ASSERT_TRUE(socket.Send(RequestHead("POST", "/v1/users", "Content-Length: 1000\r\n") + "\r\n"));
+    // A byte every 200 ms, far below 1,024 bytes a second, for at most four seconds.
+    for (int i = 0; i < 20 && socket.Send("{"); ++i) {
+        if (socket.ClosedWithin(milliseconds(200))) break;
+    }
+    EXPECT_TRUE(socket.ClosedWithin(kAnswerWait));
+    EXPECT_TRUE(HealthAnswers());
+}
+
 TEST_F(HttpAbuse, ManyIdleSocketsDoNotStopTheHealthCheck) {
     std::vector<std::unique_ptr<RawSocket>> idle;
     for (int i = 0; i < kIdleSockets; ++i) {
