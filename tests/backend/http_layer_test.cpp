@@ -56,6 +56,19 @@ TEST(HttpLayer, AKeptAliveConnectionAnswersRequestAfterRequestUntilAskedToClose)
     EXPECT_TRUE(socket.ClosedWithin(kAnswerWait));
 }
 
+TEST(HttpLayer, AClientWaitingToSendItsBodyIsToldToGoOn) {
+    TempDir dir;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, dir.Path());
+    RawSocket socket(server.Port());
+    const std::string body = R"({"username":"patient-player","password":"secret-password"})";
+    ASSERT_TRUE(socket.Send(RequestHead(
+        "POST", "/v1/users",
+        "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")));
+    EXPECT_EQ(StatusOf(socket.ReadAnswer(kAnswerWait)), 100);
+    ASSERT_TRUE(socket.Send(body));
+    EXPECT_EQ(StatusOf(socket.ReadAnswer(kAnswerWait)), 201);
+}
+
 // One request over HTTPS that does not check the throwaway certificate.
 int TlsStatus(int port, const std::string& target) {
     asio::io_context io;
