@@ -68,6 +68,7 @@ private:
     HttpAnswer MetricsPage(const HttpRequest& request);
     void Accept();
     void OnAccept(boost::system::error_code ec, tcp::socket socket);
+    void Take(tcp::socket socket);
 
     BackendService& service_;
     const ServerSettings& settings_;
@@ -232,7 +233,12 @@ void HttpFrontend::Server::OnAccept(boost::system::error_code ec, tcp::socket so
         acceptRetry_.async_wait([this](boost::system::error_code) { Accept(); });
         return;
     }
+    // The next is accepted only once this one is counted, so the cap holds in arrival order.
+    Take(std::move(socket));
     Accept();
+}
+
+void HttpFrontend::Server::Take(tcp::socket socket) {
     boost::system::error_code peerError;
     const tcp::endpoint peer = socket.remote_endpoint(peerError);
     if (peerError) return;
