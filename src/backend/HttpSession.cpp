@@ -122,7 +122,7 @@ private:
         }
         const HttpHost::Admission admission = host_.Admit(request_);
         route_ = admission.route;
-        if (admission.refusal) return Refuse(*admission.refusal);
+        if (admission.refusal) return Refuse(*admission.refusal, true);
         const auto length = parser_->content_length();
         if (length && *length > route_->bodyCap) return Refuse(ApiError::BodyTooLarge());
         parser_->body_limit(route_->bodyCap);
@@ -175,11 +175,12 @@ private:
         });
     }
 
-    // A request the layer answers itself; unless its body was read, nothing after it on the
-    // connection can be told apart from the body, so the connection closes.
-    void Refuse(const ApiError& error) {
+    // A request the layer answers itself. The connection closes after one that broke a cap
+    // or the form; a well-formed one refused by its route or key keeps it only when it had no
+    // body, since whatever follows could not be told apart from an unread body.
+    void Refuse(const ApiError& error, bool wellFormed = false) {
         const bool whole = parser_ && parser_->is_done();
-        Write(RefusalOf(error), !whole || !parser_->get().keep_alive());
+        Write(RefusalOf(error), !wellFormed || !whole || !parser_->get().keep_alive());
     }
 
     void Write(HttpAnswer answer, bool close) {

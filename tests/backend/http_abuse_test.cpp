@@ -115,6 +115,7 @@ TEST_F(HttpAbuse, OversizedHeadersAndBodiesAreRefusedBeforeTheyAreRead) {
         EXPECT_NE(answer.find("\"code\":" + std::to_string(c.status == 400 ? 107 : c.status)),
                   std::string::npos)
             << c.what << ": " << answer;
+        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << c.what;
         EXPECT_TRUE(socket.ClosedWithin(kAnswerWait)) << c.what;
     }
     EXPECT_TRUE(HealthAnswers());
