@@ -1,5 +1,6 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "backend/Engines.h"
 #include "backend/HttpFrontend.h"
 #include "backend/Leaderboard.h"
+#include "backend/Metrics.h"
 #include "backend/PasswordHasher.h"
 #include "backend/RunVerifier.h"
 #include "backend/ServerLog.h"
@@ -31,6 +33,16 @@ sigset_t StopSignals() {
     return set;
 }
 
+// Every open connection takes a descriptor; the usual soft limit of 1,024 would turn players
+// away long before the server is busy.
+void AllowEveryDescriptor() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == files.rlim_max) return;
+    files.rlim_cur = files.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &files) != 0)
+        backend::ServerLog::Line("cannot raise the limit of open files");
+}
+
 int Serve(const backend::ServerSettings& settings) {
     const std::unique_ptr<backend::Store> store = backend::OpenStore(settings);
     const std::unique_ptr<backend::RankIndex> index =
@@ -40,7 +52,8 @@ int Serve(const backend::ServerSettings& settings) {
     backend::RunVerifier runs({settings.replayer, settings.replayWorkers, 32,
                                settings.replayCpuSeconds, settings.replayMemoryMib});
     backend::BackendService service(*store, board, passwords, runs, settings);
-    backend::HttpFrontend http(service, settings);
+    backend::Metrics metrics;
+    backend::HttpFrontend http(service, settings, metrics);
     std::string error;
     const int port = http.Bind(error);
     if (port < 0) {
@@ -86,6 +99,7 @@ int main(int argc, char** argv) {
                   << "every setting)\n";
         return 2;
     }
+    AllowEveryDescriptor();
     try {
         return Serve(outcome.settings);
     } catch (const std::exception& e) {

@@ -26,6 +26,8 @@ struct ApiError {
     static ApiError NotFound() { return {404, 404, "接口不存在"}; }
     static ApiError NoLeaderboard() { return {404, 141, "排行榜不存在"}; }
     static ApiError BodyTooLarge() { return {413, 413, "请求内容过大"}; }
+    static ApiError HeadersTooLarge() { return {431, 431, "请求头过大"}; }
+    static ApiError NoMetricsAccess() { return {403, 403, "无权访问"}; }
     static ApiError BadRun() { return {400, 150, "对局记录无法读取"}; }
     static ApiError RunTooLong() { return {413, 151, "对局记录过长，无法验证"}; }
     static ApiError TooMany() { return {429, 429, "请求过于频繁，请稍后再试"}; }

@@ -1,19 +1,22 @@
 #include "backend/HttpFrontend.h"
 
-#include <fcntl.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <charconv>
-#include <chrono>
-#include <filesystem>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
+#include <unordered_map>
 
 #include "backend/ApiError.h"
 #include "backend/BackendService.h"
-#include "backend/Reply.h"
+#include "backend/HttpSession.h"
+#include "backend/Metrics.h"
 #include "backend/Secrets.h"
 #include "backend/ServerLog.h"
 #include "backend/ServerSettings.h"
@@ -21,246 +24,291 @@
 namespace backend {
 namespace {
 
-using nlohmann::json;
+namespace asio = boost::asio;
+using asio::ip::tcp;
 
-constexpr size_t kMaxBody = 16 * 1024;
 // A run record's route takes more: the record with its JSON escapes.
 constexpr size_t kMaxRunBody = 320 * 1024;
-constexpr size_t kKeepAliveRequests = 1000;
-constexpr char kJson[] = "application/json";
-
-// Each worker handles one request at a time from start to finish, so the start of the
-// current one can live with the thread.
-thread_local std::chrono::steady_clock::time_point requestStart;
-
-void Answer(httplib::Response& res, int status, const json& body) {
-    res.status = status;
-    res.set_content(body.dump(), kJson);
-}
-
-void Refuse(httplib::Response& res, const ApiError& e) {
-    if (e.retryAfter > 0) res.set_header("Retry-After", std::to_string(e.retryAfter));
-    Answer(res, e.status, {{"code", e.code}, {"error", e.text}});
-}
-
-Caller CallerOf(const httplib::Request& req) {
-    Caller caller{req.remote_addr, std::nullopt};
-    if (req.has_header("X-Dungeon-Session"))
-        caller.session = req.get_header_value("X-Dungeon-Session");
-    return caller;
-}
-
-json BodyOf(const httplib::Request& req, size_t cap = kMaxBody) {
-    if (req.body.size() > cap) throw ApiError::BodyTooLarge();
-    json body = json::parse(req.body, nullptr, false);
-    if (body.is_discarded()) throw ApiError::BadRequest();
-    return body;
-}
-
-QueryParams QueryOf(const httplib::Request& req) {
-    return QueryParams(req.params.begin(), req.params.end());
-}
-
-// Runs one route and turns whatever it throws into an answer; nothing escapes to the
-// library, so no request ends in a dropped connection.
-template <class Route>
-httplib::Server::Handler Guarded(Route route) {
-    return [route](const httplib::Request& req, httplib::Response& res) {
-        try {
-            const Reply reply = route(req);
-            Answer(res, reply.status, reply.body);
-        } catch (const ApiError& e) {
-            Refuse(res, e);
-        } catch (const StoreFailure& e) {
-            ServerLog::Line(std::string("store failure: ") + e.what());
-            Refuse(res, ApiError::Unavailable());
-        } catch (const std::exception& e) {
-            ServerLog::Line(std::string("unexpected failure: ") + e.what());
-            Refuse(res, ApiError::Internal());
-        }
-    };
-}
-
-ApiError ForStatus(int status) {
-    switch (status) {
-        case 404:
-            return ApiError::NotFound();
-        case 413:
-        case 414:
-        case 431:
-            return {status, 413, ApiError::BodyTooLarge().text};
-        case 503:
-            return ApiError::Unavailable();
-        default:
-            return status >= 500 ? ApiError::Internal()
-                                 : ApiError{status, 107, ApiError::BadRequest().text};
-    }
-}
-
-int PortOf(const sockaddr_storage& address) {
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-    return -1;
-}
-
-// The library lets a connection that waits for its client's next request wait out the whole
-// keep-alive time, even once the server is stopping, so one idle client would hold the stop
-// up for seconds. Ending the reading side of every connection to our port wakes those at once
-// and they close; one whose request is under way still writes its answer, and then closes.
-void EndWaitingConnections(int port) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        const std::string name = entry.path().filename().string();
-        int listed = -1;
-        if (std::from_chars(name.data(), name.data() + name.size(), listed).ec != std::errc())
-            continue;
-        // The copy is ours until we close it: what is checked is what is shut down, even when
-        // the listed number is closed and taken by something else in between.
-        const int fd = fcntl(listed, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
-            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
-            PortOf(local) == port)
-            shutdown(fd, SHUT_RD);
-        close(fd);
-    }
-}
+// Reading and writing sockets is light; the routes' work runs on the worker pool.
+constexpr unsigned kMaxIoThreads = 4;
+constexpr std::chrono::milliseconds kAcceptRetry(50);
 
 }  // namespace
 
-HttpFrontend::HttpFrontend(BackendService& service, const ServerSettings& settings)
-    : service_(service), settings_(settings) {
-    if (!settings.tlsCert.empty())
-        server_ =
-            std::make_unique<httplib::SSLServer>(settings.tlsCert.c_str(), settings.tlsKey.c_str());
-    else
-        server_ = std::make_unique<httplib::Server>();
-    httplib::Server& s = *server_;
-    const size_t threads = static_cast<size_t>(settings.threads);
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    s.set_payload_max_length(kMaxRunBody);
-    s.set_read_timeout(settings.readTimeout, 0);
-    s.set_write_timeout(settings.writeTimeout, 0);
-    s.set_keep_alive_timeout(settings.keepAliveTimeout);
-    s.set_keep_alive_max_count(kKeepAliveRequests);
-    s.set_tcp_nodelay(true);
-    s.set_socket_options([this](int fd) {
-        const int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        listenFd_ = fd;
+class HttpFrontend::Server final : public HttpHost {
+public:
+    Server(BackendService& service, const ServerSettings& settings, Metrics& metrics)
+        : service_(service),
+          settings_(settings),
+          metrics_(metrics),
+          workers_(static_cast<size_t>(settings.threads)) {
+        limits_.header = std::chrono::seconds(settings.readTimeout);
+        limits_.keepAlive = std::chrono::seconds(settings.keepAliveTimeout);
+        limits_.write = std::chrono::seconds(settings.writeTimeout);
+        limits_.minBodyRate = settings.minBodyRate;
+        Routes();
+    }
+
+    int Bind(std::string& error);
+    void Run();
+    void Stop();
+
+    Admission Admit(HttpRequest& request) override;
+    void Serve(const HttpRequest& request, const HttpRoutes::Route& route,
+               std::function<void(HttpAnswer)> done) override;
+    void Answered(const HttpRequest& request, const HttpRoutes::Route* route, int status,
+                  double ms) override;
+    bool Stopping() const override { return stopping_; }
+    const HttpLimits& Limits() const override { return limits_; }
+    void Closed(uint64_t id, const std::string& address) override;
+
+private:
+    void Routes();
+    HttpAnswer Guarded(const HttpRequest& request, const HttpRoutes::Route& route);
+    HttpAnswer MetricsPage(const HttpRequest& request);
+    void Accept();
+    void OnAccept(boost::system::error_code ec, tcp::socket socket);
+    void Take(tcp::socket socket);
+
+    BackendService& service_;
+    const ServerSettings& settings_;
+    Metrics& metrics_;
+    HttpLimits limits_;
+    HttpRoutes routes_;
+    asio::io_context io_;
+    tcp::acceptor acceptor_{io_};
+    asio::steady_timer acceptRetry_{io_};
+    std::optional<asio::ssl::context> tls_;
+    asio::thread_pool workers_;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;  // guards what follows
+    uint64_t nextId_ = 0;
+    std::map<uint64_t, std::weak_ptr<HttpConnection>> connections_;
+    std::unordered_map<std::string, int> perAddress_;
+};
+
+void HttpFrontend::Server::Routes() {
+    routes_.Get("/v1/health",
+                [](const HttpRequest&) {
+                    return Reply{200, {{"status", "ok"}}};
+                })
+        .Open();
+    routes_.Get("/metrics", [this](const HttpRequest& r) { return MetricsPage(r); }).Open();
+    routes_.Post("/v1/users",
+                 [this](const HttpRequest& r) { return service_.SignUp(r.CallerOf(), r.Json()); });
+    routes_.Post("/v1/login",
+                 [this](const HttpRequest& r) { return service_.SignIn(r.CallerOf(), r.Json()); });
+    routes_.Get("/v1/users/me", [this](const HttpRequest& r) { return service_.Me(r.CallerOf()); });
+    routes_.Post("/v1/classes/{class}", [this](const HttpRequest& r) {
+        return service_.SaveObject(r.CallerOf(), r.params[0], r.Json());
     });
-    Routes();
+    routes_.Put("/v1/users/me/statistics", [this](const HttpRequest& r) {
+        return service_.UpdateStatistics(r.CallerOf(), r.Json());
+    });
+    routes_.Post("/v1/tickets", [this](const HttpRequest& r) {
+        return service_.IssueTicket(r.CallerOf(), r.Json());
+    });
+    routes_
+        .Post("/v1/runs",
+              [this](const HttpRequest& r) { return service_.SubmitRun(r.CallerOf(), r.Json()); })
+        .BodyCap(kMaxRunBody);
+    routes_.Get("/v1/leaderboards/{board}/results",
+                [this](const HttpRequest& r) { return service_.Results(r.params[0], r.query); });
+    routes_.Get("/v1/leaderboards/{board}/results/around-me", [this](const HttpRequest& r) {
+        return service_.AroundMe(r.CallerOf(), r.params[0], r.query);
+    });
 }
+
+// Without a token only this machine may read the numbers; with one, whoever presents it.
+HttpAnswer HttpFrontend::Server::MetricsPage(const HttpRequest& request) {
+    const bool allowed =
+        settings_.metricsToken.empty()
+            ? request.loopback
+            : SameSecret(request.Header("Authorization"), "Bearer " + settings_.metricsToken);
+    if (!allowed) throw ApiError::NoMetricsAccess();
+    return {200, metrics_.Render(), "text/plain; version=0.0.4; charset=utf-8"};
+}
+
+HttpHost::Admission HttpFrontend::Server::Admit(HttpRequest& request) {
+    const HttpRoutes::Route* route = routes_.Find(request.method, request.path, request.params);
+    if ((route == nullptr || !route->open) &&
+        (!SameSecret(request.Header("X-Dungeon-App-Id"), settings_.appId) ||
+         !SameSecret(request.Header("X-Dungeon-App-Key"), settings_.appKey)))
+        return {ApiError::WrongAppKey(), route};
+    if (route == nullptr) return {ApiError::NotFound(), nullptr};
+    return {std::nullopt, route};
+}
+
+void HttpFrontend::Server::Serve(const HttpRequest& request, const HttpRoutes::Route& route,
+                                 std::function<void(HttpAnswer)> done) {
+    // The guard keeps the I/O threads running while a worker holds the only thing to do.
+    asio::post(workers_, [this, &request, &route, done = std::move(done),
+                          work = asio::make_work_guard(io_)] { done(Guarded(request, route)); });
+}
+
+// Runs one route and turns whatever it throws into an answer; no request ends in a dropped
+// connection.
+HttpAnswer HttpFrontend::Server::Guarded(const HttpRequest& request,
+                                         const HttpRoutes::Route& route) {
+    try {
+        return route.handler(request);
+    } catch (const ApiError& e) {
+        return RefusalOf(e);
+    } catch (const StoreFailure& e) {
+        ServerLog::Line(std::string("store failure: ") + e.what());
+        metrics_.Count("dungeon_store_failures_total",
+                       "Requests answered 503 because the store failed", {});
+        return RefusalOf(ApiError::Unavailable());
+    } catch (const std::exception& e) {
+        ServerLog::Line(std::string("unexpected failure: ") + e.what());
+        return RefusalOf(ApiError::Internal());
+    }
+}
+
+void HttpFrontend::Server::Answered(const HttpRequest& request, const HttpRoutes::Route* route,
+                                    int status, double ms) {
+    ServerLog::Request(request.method.empty() ? "-" : request.method,
+                       request.path.empty() ? "-" : request.path, status, ms);
+    // Labelled by the route's pattern, never the raw path or method, so a client cannot
+    // make series without end.
+    const std::string pattern = route ? route->pattern : "unmatched";
+    const std::string method = route ? route->method : "other";
+    metrics_.Count("dungeon_http_requests_total", "Requests answered, by route and status",
+                   {{"method", method}, {"route", pattern}, {"status", std::to_string(status)}});
+    metrics_.Observe("dungeon_http_request_duration_seconds",
+                     "Time from a request's headers to its answer sent, by route",
+                     {{"method", method}, {"route", pattern}}, ms / 1000);
+}
+
+void HttpFrontend::Server::Closed(uint64_t id, const std::string& address) {
+    {
+        std::lock_guard lock(mutex_);
+        connections_.erase(id);
+        if (--perAddress_[address] <= 0) perAddress_.erase(address);
+    }
+    metrics_.Shift("dungeon_http_open_connections", "Connections open", {}, -1);
+}
+
+int HttpFrontend::Server::Bind(std::string& error) {
+    boost::system::error_code ec;
+    if (!settings_.tlsCert.empty()) {
+        tls_.emplace(asio::ssl::context::tls_server);
+        tls_->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                          asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                          asio::ssl::context::no_tlsv1_1);
+        tls_->use_certificate_chain_file(settings_.tlsCert, ec);
+        if (!ec) tls_->use_private_key_file(settings_.tlsKey, asio::ssl::context::pem, ec);
+        if (ec) {
+            error = "cannot use the TLS certificate or key";
+            return -1;
+        }
+    }
+    tcp::resolver resolver(io_);
+    const auto found = resolver.resolve(settings_.host, std::to_string(settings_.port),
+                                        tcp::resolver::passive, ec);
+    if (!ec && !found.empty()) {
+        const tcp::endpoint endpoint = found.begin()->endpoint();
+        acceptor_.open(endpoint.protocol(), ec);
+        if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (!ec) acceptor_.bind(endpoint, ec);
+        // A crowd of players connecting at once finds room in the queue.
+        if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    }
+    if (ec || found.empty()) {
+        error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port);
+        return -1;
+    }
+    return acceptor_.local_endpoint().port();
+}
+
+void HttpFrontend::Server::Accept() {
+    acceptor_.async_accept(asio::make_strand(io_),
+                           [this](boost::system::error_code ec, tcp::socket socket) {
+                               OnAccept(ec, std::move(socket));
+                           });
+}
+
+void HttpFrontend::Server::OnAccept(boost::system::error_code ec, tcp::socket socket) {
+    if (stopping_ || !acceptor_.is_open()) return;
+    if (ec) {
+        // Out of descriptors, most likely: try again in a moment rather than spin.
+        acceptRetry_.expires_after(kAcceptRetry);
+        acceptRetry_.async_wait([this](boost::system::error_code) { Accept(); });
+        return;
+    }
+    // The next is accepted only once this one is counted, so the cap holds in arrival order.
+    Take(std::move(socket));
+    Accept();
+}
+
+void HttpFrontend::Server::Take(tcp::socket socket) {
+    boost::system::error_code peerError;
+    const tcp::endpoint peer = socket.remote_endpoint(peerError);
+    if (peerError) return;
+    asio::ip::address address = peer.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    HttpPeer who{0, address.to_string(), address.is_loopback()};
+    std::shared_ptr<HttpConnection> connection;
+    {
+        std::lock_guard lock(mutex_);
+        int& open = perAddress_[who.address];
+        if (open >= settings_.connectionsPerAddress) {
+            metrics_.Count("dungeon_http_refused_connections_total",
+                           "Connections closed at once: their address had too many open", {});
+            return;  // the socket closes as it goes
+        }
+        ++open;
+        who.id = nextId_++;
+        connection = MakeConnection(std::move(socket), tls_ ? &*tls_ : nullptr, *this, who);
+        connections_[who.id] = connection;
+    }
+    metrics_.Shift("dungeon_http_open_connections", "Connections open", {}, 1);
+    connection->Start();
+}
+
+void HttpFrontend::Server::Run() {
+    if (!stopping_) Accept();
+    std::vector<std::thread> io;
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxIoThreads);
+    for (unsigned i = 1; i < threads; ++i) io.emplace_back([this] { io_.run(); });
+    io_.run();
+    for (std::thread& t : io) t.join();
+    workers_.join();
+}
+
+void HttpFrontend::Server::Stop() {
+    stopping_ = true;
+    asio::post(io_, [this] {
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+        acceptRetry_.cancel();
+        std::vector<std::shared_ptr<HttpConnection>> open;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [id, weak] : connections_)
+                if (auto connection = weak.lock()) open.push_back(std::move(connection));
+        }
+        for (const auto& connection : open) connection->StopWhenIdle();
+    });
+}
+
+HttpFrontend::HttpFrontend(BackendService& service, const ServerSettings& settings,
+                           Metrics& metrics)
+    : server_(std::make_unique<Server>(service, settings, metrics)) {}
 
 HttpFrontend::~HttpFrontend() = default;
 
-void HttpFrontend::Routes() {
-    httplib::Server& s = *server_;
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        requestStart = std::chrono::steady_clock::now();
-        if (req.method == "GET" && req.path == "/v1/health")
-            return httplib::Server::HandlerResponse::Unhandled;
-        if (!SameSecret(req.get_header_value("X-Dungeon-App-Id"), settings_.appId) ||
-            !SameSecret(req.get_header_value("X-Dungeon-App-Key"), settings_.appKey)) {
-            Refuse(res, ApiError::WrongAppKey());
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // The library answers some requests itself (unknown route, body too large, a request it
-    // cannot parse); those get our JSON error body too.
-    s.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            const int status = res.status;
-            Refuse(res, ForStatus(status));
-            res.status = status;
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        // A request the library refused before routing has no start: it took no time of ours.
-        const auto now = std::chrono::steady_clock::now();
-        const auto start =
-            requestStart == std::chrono::steady_clock::time_point{} ? now : requestStart;
-        requestStart = {};
-        ServerLog::Request(req.method, req.path, res.status,
-                           std::chrono::duration<double, std::milli>(now - start).count());
-    });
-
-    s.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
-        Answer(res, 200, {{"status", "ok"}});
-    });
-    s.Post("/v1/users", Guarded([this](const httplib::Request& req) {
-               return service_.SignUp(CallerOf(req), BodyOf(req));
-           }));
-    s.Post("/v1/login", Guarded([this](const httplib::Request& req) {
-               return service_.SignIn(CallerOf(req), BodyOf(req));
-           }));
-    s.Get("/v1/users/me",
-          Guarded([this](const httplib::Request& req) { return service_.Me(CallerOf(req)); }));
-    s.Post(R"(/v1/classes/([^/]+))", Guarded([this](const httplib::Request& req) {
-               return service_.SaveObject(CallerOf(req), req.matches[1], BodyOf(req));
-           }));
-    s.Put("/v1/users/me/statistics", Guarded([this](const httplib::Request& req) {
-              return service_.UpdateStatistics(CallerOf(req), BodyOf(req));
-          }));
-    s.Post("/v1/tickets", Guarded([this](const httplib::Request& req) {
-               return service_.IssueTicket(CallerOf(req), BodyOf(req));
-           }));
-    s.Post("/v1/runs", Guarded([this](const httplib::Request& req) {
-               return service_.SubmitRun(CallerOf(req), BodyOf(req, kMaxRunBody));
-           }));
-    s.Get(R"(/v1/leaderboards/([^/]+)/results)", Guarded([this](const httplib::Request& req) {
-              return service_.Results(req.matches[1], QueryOf(req));
-          }));
-    s.Get(R"(/v1/leaderboards/([^/]+)/results/around-me)",
-          Guarded([this](const httplib::Request& req) {
-              return service_.AroundMe(CallerOf(req), req.matches[1], QueryOf(req));
-          }));
-}
-
 int HttpFrontend::Bind(std::string& error) {
-    if (!server_->is_valid()) {
-        error = "cannot use the TLS certificate or key";
-        return -1;
-    }
-    int port = settings_.port;
-    if (port == 0) {
-        port = server_->bind_to_any_port(settings_.host);
-    } else if (!server_->bind_to_port(settings_.host, port)) {
-        port = -1;
-    }
-    if (port < 0) {
-        error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port);
-        return port;
-    }
-    // The library listens with a queue of five connections; a crowd of players connecting at
-    // once would find it full and wait for the handshake to be retried, or be dropped.
-    if (::listen(listenFd_, SOMAXCONN) != 0) {
-        error = "cannot widen the listening queue";
-        return -1;
-    }
-    port_ = port;
-    return port;
+    return server_->Bind(error);
 }
 
 void HttpFrontend::Run() {
-    if (!stopping_) server_->listen_after_bind();
-    finished_ = true;
+    server_->Run();
 }
 
 void HttpFrontend::Stop() {
-    stopping_ = true;
-    // A stop that comes before the server has begun to take connections waits until it has
-    // (or has seen the stop and not begun), or there would be nothing yet to stop.
-    while (!finished_ && !server_->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    server_->stop();
-    EndWaitingConnections(port_);
+    server_->Stop();
 }
 
 }  // namespace backend

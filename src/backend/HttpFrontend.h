@@ -1,23 +1,20 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
 
 namespace backend {
 
 class BackendService;
+class Metrics;
 struct ServerSettings;
 
-// The HTTP face of the service: routes, the application key check, JSON in and out, the body
-// cap, timeouts, keep-alive, the worker pool, TLS when configured, and a log line per request.
+// The HTTP face of the service: routes, the application key check, JSON in and out, the
+// caps and deadlines every connection lives by, the worker pool the routes run on, TLS when
+// configured, metrics, and a log line per request.
 class HttpFrontend {
 public:
-    HttpFrontend(BackendService& service, const ServerSettings& settings);
+    HttpFrontend(BackendService& service, const ServerSettings& settings, Metrics& metrics);
     ~HttpFrontend();
     HttpFrontend(const HttpFrontend&) = delete;
     HttpFrontend& operator=(const HttpFrontend&) = delete;
@@ -30,15 +27,8 @@ public:
     void Stop();
 
 private:
-    void Routes();
-
-    BackendService& service_;
-    const ServerSettings& settings_;
-    std::unique_ptr<httplib::Server> server_;
-    int listenFd_ = -1;
-    int port_ = -1;
-    std::atomic<bool> stopping_{false};
-    std::atomic<bool> finished_{false};
+    class Server;
+    std::unique_ptr<Server> server_;
 };
 
 }  // namespace backend

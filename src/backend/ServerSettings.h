@@ -16,12 +16,18 @@ struct ServerSettings {
     // The application the game identifies itself as; requests carrying other values get 401.
     std::string appId;
     std::string appKey;
-    int threads = 64;  // worker pool; each open keep-alive connection holds one worker
+    int threads = 64;  // worker pool the routes run on; open connections hold none
     std::string tlsCert;
     std::string tlsKey;
-    int readTimeout = 5;  // seconds, for the request line, the headers and the body
+    // Seconds for a request line and its headers together, and the grace a body has before
+    // it must arrive at minBodyRate bytes per second on average.
+    int readTimeout = 10;
+    int minBodyRate = 1024;
     int writeTimeout = 5;
     int keepAliveTimeout = 5;
+    int connectionsPerAddress = 64;  // open at once from one client address
+    // Without it /metrics answers loopback clients only; with it, whoever sends it as a bearer.
+    std::string metricsToken;
     // Token buckets, requests per minute; 0 turns a limit off.
     double signUpPerMinute = 10;           // per client address
     double signInPerMinute = 20;           // per client address and per user name
