@@ -190,9 +190,7 @@ void HttpFrontend::Routes() {
                            std::chrono::duration<double, std::milli>(now - start).count());
     });
 
-    s.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
-        Answer(res, 200, {{"status", "ok"}});
-    });
+    s.Get("/v1/health", Guarded([this](const httplib::Request&) { return service_.Health(); }));
     s.Post("/v1/users", Guarded([this](const httplib::Request& req) {
                return service_.SignUp(CallerOf(req), BodyOf(req));
            }));

@@ -14,7 +14,7 @@ TEST_P(Server, HealthNeedsNoKey) {
     const auto res = bare.Get("/v1/health");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    EXPECT_EQ(json::parse(res->body), json({{"status", "ok"}}));
+    EXPECT_EQ(json::parse(res->body), json({{"status", "ok"}, {"store", "ok"}, {"ranks", "ok"}}));
 }
 
 TEST_P(Server, SignUpSignsInAndSavesProbes) {

@@ -213,20 +213,22 @@ struct SharedServices {
         : own(std::getenv("DUNGEON_TEST_SERVICES") ? nullptr : std::make_unique<ClusterServices>()),
           addresses(own ? own->Addresses()
                         : ClusterAddresses(std::getenv("DUNGEON_TEST_SERVICES"))) {}
-    // The answer of Redis to `command` in database `db`; throws when it refuses.
-    long long Redis(const std::string& command, int db = 0) const {
+    // The answer of Redis to `command` in database `db`, as text; throws when it refuses.
+    std::string Redis(const std::string& command, int db = 0) const {
         using Reply = std::unique_ptr<redisReply, void (*)(void*)>;
         const std::unique_ptr<redisContext, void (*)(redisContext*)> c(
             redisConnect("127.0.0.1", std::stoi(addresses.redisPort)), redisFree);
         if (!c || c->err)
             throw std::runtime_error("cannot reach redis on port " + addresses.redisPort);
-        long long answer = 0;
+        std::string answer;
         for (const std::string& line : {"SELECT " + std::to_string(db), command}) {
             const Reply reply(static_cast<redisReply*>(redisCommand(c.get(), line.c_str())),
                               freeReplyObject);
             if (!reply || reply->type == REDIS_REPLY_ERROR)
                 throw std::runtime_error("redis refused " + line);
-            answer = reply->integer;
+            answer = reply->type == REDIS_REPLY_INTEGER ? std::to_string(reply->integer)
+                     : reply->type == REDIS_REPLY_NIL   ? std::string()
+                                                        : std::string(reply->str, reply->len);
         }
         return answer;
     }
@@ -255,7 +257,7 @@ constexpr int kRedisDatabases = 999;
 BackingServices::BackingServices(Backing backing) {
     if (backing != Backing::kCluster) return;
     const SharedServices& shared = Shared();
-    const long long n = shared.Redis("INCR dungeon-test-databases");
+    const long long n = std::stoll(shared.Redis("INCR dungeon-test-databases"));
     redisDb_ = static_cast<int>(n % kRedisDatabases) + 1;
     database_ = "board_" + std::to_string(n);
     shared.Postgres("CREATE DATABASE " + database_);
@@ -282,6 +284,10 @@ std::vector<std::string> BackingServices::ServerArgs(std::vector<std::string> mo
              {std::string("--store"), store_, std::string("--ranks"), ranks_})
             more.push_back(a);
     return more;
+}
+
+std::string BackingServices::Redis(const std::string& command) const {
+    return Shared().Redis(command, redisDb_);
 }
 
 bool BackingServices::FlushRanks() const {

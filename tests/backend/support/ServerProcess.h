@@ -95,6 +95,8 @@ public:
     // Stops Redis, or starts it again (empty) on the same port.
     void StopRanks() const { RunCluster("redis-stop", dir_.Path()); }
     void StartRanks() const { RunCluster("redis-start", dir_.Path()); }
+    // Stops PostgreSQL for good.
+    void StopStore() const { RunCluster("pg-stop", dir_.Path()); }
 
 private:
     TempDir dir_;
@@ -120,6 +122,9 @@ public:
     std::vector<std::string> ServerArgs(std::vector<std::string> more = {}) const;
     // Empties the test's rank index; false for the embedded backing, which has none.
     bool FlushRanks() const;
+    // Redis's answer to `command` (words split at spaces) in the test's database: its text,
+    // or its number as text; empty for none.
+    std::string Redis(const std::string& command) const;
     // Rows of users, sessions, objects and statistics, read from the records themselves: the
     // database file in the data folder of a server, or the PostgreSQL database.
     std::array<int64_t, 4> Rows(const std::string& dataDir) const;
