@@ -6,7 +6,9 @@
 #include <iostream>
 #include <thread>
 
+#include "backend/AdminCommand.h"
 #include "backend/BackendService.h"
+#include "backend/DataFolderLock.h"
 #include "backend/Engines.h"
 #include "backend/HttpFrontend.h"
 #include "backend/Leaderboard.h"
@@ -32,6 +34,7 @@ sigset_t StopSignals() {
 }
 
 int Serve(const backend::ServerSettings& settings) {
+    const backend::DataFolderLock folder(settings.dataDir, backend::DataFolderLock::Mode::kServer);
     const std::unique_ptr<backend::Store> store = backend::OpenStore(settings);
     const std::unique_ptr<backend::RankIndex> index =
         backend::OpenRankIndex(settings, backend::Leaderboard::kName);
@@ -74,10 +77,13 @@ int main(int argc, char** argv) {
     const sigset_t signals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    if (argc > 1 && std::string(argv[1]) == "admin")
+        return backend::RunAdmin(std::vector<std::string>(argv + 2, argv + argc), Env, std::cout,
+                                 std::cerr);
     const backend::ServerSettingsOutcome outcome =
         backend::LoadServerSettings(std::vector<std::string>(argv + 1, argv + argc), Env);
     if (outcome.help) {
-        std::cout << backend::ServerSettingsHelp();
+        std::cout << backend::ServerSettingsHelp() << "\n" << backend::AdminHelp();
         return 0;
     }
     for (const std::string& w : outcome.warnings) backend::ServerLog::Line(w);

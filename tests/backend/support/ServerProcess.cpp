@@ -35,6 +35,29 @@ std::string ReadWhole(const std::string& path) {
     return text.str();
 }
 
+// Starts the program of `args` with its standard error, and its output when `withOutput`,
+// going into a pipe; its process id, and the pipe's reading end in `readFd`.
+pid_t Spawn(std::vector<std::string> args, bool withOutput, int& readFd) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (withOutput) dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    readFd = pipeFds[0];
+    return pid;
+}
+
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& binary, const std::string& dataDir,
@@ -44,23 +67,9 @@ ServerProcess::ServerProcess(const std::string& binary, const std::string& dataD
         "--app-id", kAppId,       "--app-key", kAppKey,  "--password-memory-kib",
         "8192"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    reader_ = std::thread([this, fd = pipeFds[0]] { ReadLog(fd); });
+    int logFd = -1;
+    pid_ = Spawn(args, false, logFd);
+    reader_ = std::thread([this, logFd] { ReadLog(logFd); });
 
     static const std::regex listening("listening on https?://[^:]+:([0-9]+)");
     std::unique_lock lock(mutex_);
@@ -156,6 +165,20 @@ bool ServerProcess::WaitForLog(const std::string& pattern,
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, timeout, [&] { return logClosed_ || seen(); });
     return seen();
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& args) {
+    int outputFd = -1;
+    const pid_t pid = Spawn(args, true, outputFd);
+    ProgramResult result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(outputFd, buffer, sizeof buffer)) > 0;)
+        result.output.append(buffer, static_cast<size_t>(n));
+    close(outputFd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return result;
 }
 
 TempDir::TempDir() {

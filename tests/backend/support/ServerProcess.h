@@ -53,6 +53,14 @@ private:
     bool logClosed_ = false;
 };
 
+// What a program run to its end printed (its standard output and error together) and its exit
+// status (-signal when it died of one).
+struct ProgramResult {
+    int status = 0;
+    std::string output;
+};
+ProgramResult RunProgram(const std::vector<std::string>& args);
+
 // A fresh folder under the system's temporary folder, removed with everything in it when this
 // goes.
 class TempDir {
