@@ -98,8 +98,8 @@ struct Admin {
         const StoredUser user = User(name);
         int64_t removed = 0;
         ForgetInIndex([&] { removed = store.RemoveScores(user.id); }, user.id);
-        out << "removed " << removed << " board " << (removed == 1 ? "entry" : "entries")
-            << " of " << user.username << ", with the player's verified runs\n";
+        out << "removed " << removed << " board " << (removed == 1 ? "entry" : "entries") << " of "
+            << user.username << ", with the player's verified runs\n";
     }
 
     void DeleteAccount(const std::string& name) const {
@@ -112,9 +112,8 @@ struct Admin {
     void Reports(int64_t limit) const {
         const std::vector<StoredReport> reports = store.Reports(limit);
         for (const StoredReport& r : reports)
-            out << UtcTime(r.createdAt) << "  "
-                << (r.username.empty() ? "(no player)" : r.username) << "  "
-                << Printable(r.words) << "\n";
+            out << UtcTime(r.createdAt) << "  " << (r.username.empty() ? "(no player)" : r.username)
+                << "  " << Printable(r.words) << "\n";
         if (reports.empty()) out << "no reports\n";
     }
 };
@@ -141,7 +140,8 @@ Invocation Parse(const std::vector<std::string>& args) {
             const std::optional<int64_t> n =
                 args.size() > 2 ? platform::ParseNumber<int64_t>(args[2]) : std::nullopt;
             if (!n || *n < 1 || *n > kMostReports)
-                throw Refusal{2, "--limit takes a number from 1 to " + std::to_string(kMostReports)};
+                throw Refusal{2,
+                              "--limit takes a number from 1 to " + std::to_string(kMostReports)};
             call.limit = *n;
             next = 3;
         }

@@ -57,7 +57,8 @@ bool Leaderboard::TryFill() {
         }
     } catch (const StoreFailure& e) {
         // Once per outage, not once per try.
-        if (lastFailure_ != e.what()) ServerLog::Line(std::string("rank index not filled: ") + e.what());
+        if (lastFailure_ != e.what())
+            ServerLog::Line(std::string("rank index not filled: ") + e.what());
         lastFailure_ = e.what();
     }
     if (missed) missed_ = true;

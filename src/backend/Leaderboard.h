@@ -64,7 +64,7 @@ private:
     std::condition_variable_any fillWanted_;
     bool wanted_ = false;
     std::string lastFailure_;  // the filler's own
-    std::jthread filler_;  // last: stops before the rest goes
+    std::jthread filler_;      // last: stops before the rest goes
 };
 
 }  // namespace backend

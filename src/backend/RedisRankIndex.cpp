@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <iterator>
 #include <regex>
-
 #include <thread>
 
 #include "backend/Secrets.h"

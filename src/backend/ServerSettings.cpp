@@ -129,8 +129,8 @@ std::string Check(const ServerSettings& s, SettingsUse use) {
 
 }  // namespace
 
-ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
-                                         const EnvLookup& env, SettingsUse use) {
+ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args, const EnvLookup& env,
+                                         SettingsUse use) {
     ServerSettingsOutcome out;
     out.help = platform::AsksForHelp(args);
     if (out.help) return out;

@@ -56,8 +56,7 @@ enum class SettingsUse { kServe, kAdmin };
 
 // The settings from, weakest first: the settings file, the environment (DUNGEON_SERVER_PORT,
 // ...), the command line.
-ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
-                                         const EnvLookup& env,
+ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args, const EnvLookup& env,
                                          SettingsUse use = SettingsUse::kServe);
 // What `dungeon-backend --help` prints.
 std::string ServerSettingsHelp();

@@ -80,8 +80,7 @@ public:
     // order, though a rank costs a count of the entries before it.
     virtual std::vector<RankedEntry> ScoreRange(const std::string& statistic, int64_t first,
                                                 int64_t count) = 0;
-    virtual std::optional<RankedEntry> ScoreRank(const std::string& statistic,
-                                                 int64_t userId) = 0;
+    virtual std::optional<RankedEntry> ScoreRank(const std::string& statistic, int64_t userId) = 0;
     virtual int64_t ScoreCount(const std::string& statistic) = 0;
     // Takes the user off every board: their entries and verified runs. The entries removed.
     virtual int64_t RemoveScores(int64_t userId) = 0;

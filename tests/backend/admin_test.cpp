@@ -48,8 +48,8 @@ protected:
     }
 
     std::vector<std::string> Board() {
-        const ApiAnswer a = Call(*client_, "GET",
-                                 "/v1/leaderboards/world_allTime/results?selectUserKeys=username");
+        const ApiAnswer a =
+            Call(*client_, "GET", "/v1/leaderboards/world_allTime/results?selectUserKeys=username");
         EXPECT_EQ(a.status, 200) << a.raw;
         std::vector<std::string> rows;
         for (const json& e : a.body["results"])
@@ -78,9 +78,9 @@ TEST_P(Admin, RemoveEntriesTakesAPlayerOffTheBoardAndLeavesTheAccount) {
 }
 
 TEST_P(Admin, DeleteAccountTakesTheSessionsEntriesAndObjects) {
-    ASSERT_EQ(Call(*client_, "POST", "/v1/classes/ServerReport", R"({"words":"x"})", ann_.token)
-                  .status,
-              201);
+    ASSERT_EQ(
+        Call(*client_, "POST", "/v1/classes/ServerReport", R"({"words":"x"})", ann_.token).status,
+        201);
     const ProgramResult r = RunChange({"delete-account", "ann"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output,
@@ -103,22 +103,22 @@ TEST_P(Admin, ReportsNewestFirstWithPlayerAndTimeOnOneLineEach) {
              {"claimed 500, replayed 300", &ann_},
              {"anonymous", nullptr},
              {"line\nbreak \x1b[31mred\\ \xc2\x9b", &bob_}}) {
-        ASSERT_EQ(Call(*client_, "POST", "/v1/classes/ServerReport",
-                       json({{"words", words}}).dump(),
-                       who ? std::optional<std::string>(who->token) : std::nullopt)
-                      .status,
-                  201);
+        ASSERT_EQ(
+            Call(*client_, "POST", "/v1/classes/ServerReport", json({{"words", words}}).dump(),
+                 who ? std::optional<std::string>(who->token) : std::nullopt)
+                .status,
+            201);
     }
-    ASSERT_EQ(Call(*client_, "POST", "/v1/classes/TestObject", R"({"words":"not a report"})")
-                  .status,
-              201);
+    ASSERT_EQ(
+        Call(*client_, "POST", "/v1/classes/TestObject", R"({"words":"not a report"})").status,
+        201);
     const ProgramResult r = Run({"reports", "--limit", "2"});
     EXPECT_EQ(r.status, 0) << r.output;
     const std::string time = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)";
-    EXPECT_TRUE(std::regex_match(r.output, std::regex(time + R"(  bob  line\\x0abreak \\x1b\[31mred\\\\ \\u009b
+    EXPECT_TRUE(std::regex_match(
+        r.output, std::regex(time + R"(  bob  line\\x0abreak \\x1b\[31mred\\\\ \\u009b
 )" + time + R"(  \(no player\)  anonymous
-)")))
-        << r.output;
+)"))) << r.output;
     EXPECT_NE(Run({"reports"}).output.find("ann  claimed 500, replayed 300\n"), std::string::npos);
 }
 

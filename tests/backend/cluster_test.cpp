@@ -126,8 +126,8 @@ TEST_F(Cluster, AFillCutShortIsFoundAndRanksComeFromTheStoreUntilItIsRepaired) {
 
     // The holder is gone: this server fills the set and marks it complete.
     shared_->Redis(std::string("DEL ") + kFilling);
-    ASSERT_TRUE(servers_[0]->WaitForLog(".*rank index filled from the store.*",
-                                        std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        servers_[0]->WaitForLog(".*rank index filled from the store.*", std::chrono::seconds(20)));
     EXPECT_EQ(shared_->Redis(std::string("GET ") + kComplete), "5");
     EXPECT_EQ(shared_->Redis(std::string("ZCARD ") + kSet), "5");
     EXPECT_EQ(shared_->Redis(std::string("EXISTS ") + kFilling), "0");
