@@ -88,9 +88,11 @@ const Statement kStatements[] = {
      "SELECT user_id, value, seq FROM statistics WHERE statistic = $1 "
      "ORDER BY value DESC, seq LIMIT $3 OFFSET $2"},
     {"score_rank",
-     "SELECT s.user_id, s.value, s.seq, (SELECT count(*) FROM statistics b "
-     "WHERE b.statistic = s.statistic AND (b.value > s.value OR (b.value = s.value AND b.seq < "
-     "s.seq))) FROM statistics s WHERE s.statistic = $1 AND s.user_id = $2"},
+     "SELECT s.user_id, s.value, s.seq, "
+     "(SELECT count(*) FROM statistics b WHERE b.statistic = s.statistic AND b.value > s.value) "
+     "+ (SELECT count(*) FROM statistics b WHERE b.statistic = s.statistic "
+     "AND b.value = s.value AND b.seq < s.seq) "
+     "FROM statistics s WHERE s.statistic = $1 AND s.user_id = $2"},
     {"score_count", "SELECT count(*) FROM statistics WHERE statistic = $1"},
     {"remove_verified", "DELETE FROM verified_runs WHERE user_id = $1"},
     {"remove_scores", "DELETE FROM statistics WHERE user_id = $1"},

@@ -88,10 +88,14 @@ constexpr char kScores[] = "SELECT user_id, value, seq FROM statistics WHERE sta
 constexpr char kScoreRange[] =
     "SELECT user_id, value, seq FROM statistics WHERE statistic = ?1 "
     "ORDER BY value DESC, seq LIMIT ?3 OFFSET ?2";
+// The entries before the user's, as two ranges of the board's index: higher values, then the
+// same value reached earlier.
 constexpr char kScoreRank[] =
-    "SELECT s.user_id, s.value, s.seq, (SELECT count(*) FROM statistics b "
-    "WHERE b.statistic = s.statistic AND (b.value > s.value OR (b.value = s.value AND b.seq < "
-    "s.seq))) FROM statistics s WHERE s.statistic = ?1 AND s.user_id = ?2";
+    "SELECT s.user_id, s.value, s.seq, "
+    "(SELECT count(*) FROM statistics b WHERE b.statistic = s.statistic AND b.value > s.value) "
+    "+ (SELECT count(*) FROM statistics b WHERE b.statistic = s.statistic "
+    "AND b.value = s.value AND b.seq < s.seq) "
+    "FROM statistics s WHERE s.statistic = ?1 AND s.user_id = ?2";
 constexpr char kScoreCount[] = "SELECT count(*) FROM statistics WHERE statistic = ?1";
 // What RemoveScores takes, and DeleteUser with it.
 constexpr const char* kRemoveScores[] = {"DELETE FROM verified_runs WHERE user_id = ?1",
