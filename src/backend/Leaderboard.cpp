@@ -51,11 +51,13 @@ bool Leaderboard::TryFill() {
     try {
         if (!missed && index_.Complete()) return true;
         if (index_.Fill([this] { return StoreEntries(); })) {
+            ++fills_;
             ServerLog::Line("rank index filled from the store");
             lastFailure_.clear();
             return true;
         }
     } catch (const StoreFailure& e) {
+        ++indexFailures_;
         // Once per outage, not once per try.
         if (lastFailure_ != e.what())
             ServerLog::Line(std::string("rank index not filled: ") + e.what());
@@ -78,7 +80,14 @@ std::vector<ScoreWrite> Leaderboard::StoreEntries() {
 }
 
 bool Leaderboard::IndexReady() {
-    if (index_.Complete() && !missed_) return true;
+    bool complete = false;
+    try {
+        complete = index_.Complete();
+    } catch (const StoreFailure&) {
+        ++indexFailures_;
+        throw;
+    }
+    if (complete && !missed_) return true;
     WakeFiller();
     return false;
 }
@@ -129,6 +138,7 @@ double Leaderboard::Submit(int64_t userId, double value) {
         if (ready)
             if (const std::optional<RankedEntry> kept = index_.Find(userId)) return kept->value;
     } catch (const StoreFailure& e) {
+        ++indexFailures_;
         ServerLog::Line(std::string("rank index missed a write: ") + e.what());
         missed_ = true;
         WakeFiller();

@@ -38,6 +38,11 @@ public:
 
     IndexState State();
 
+    // For the metrics, since the start: checks, writes and fills of the rank index that failed,
+    // and fills that ran to their end.
+    int64_t IndexFailures() const { return indexFailures_; }
+    int64_t Fills() const { return fills_; }
+
 private:
     // Whether the index holds every entry; asks for a fill when it does not.
     bool IndexReady();
@@ -59,6 +64,8 @@ private:
     // A write of this process did not reach the index: only a fill of its own, begun after
     // the write was durable, brings the index up to date again.
     std::atomic<bool> missed_{false};
+    std::atomic<int64_t> indexFailures_{0};
+    std::atomic<int64_t> fills_{0};
     GroupCommit commits_;
     std::mutex fillMutex_;
     std::condition_variable_any fillWanted_;
