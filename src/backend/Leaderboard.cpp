@@ -36,7 +36,7 @@ void Leaderboard::FillLoop(const std::stop_token& stop) {
     // A wait cut short by the stop still says whether a fill is wanted.
     while (fillWanted_.wait(lock, stop, [this] { return wanted_; }) && !stop.stop_requested()) {
         lock.unlock();
-        const bool complete = TryFill();
+        const bool complete = TryFill(stop);
         lock.lock();
         if (complete)
             wanted_ = false;
@@ -45,12 +45,12 @@ void Leaderboard::FillLoop(const std::stop_token& stop) {
     }
 }
 
-bool Leaderboard::TryFill() {
+bool Leaderboard::TryFill(const std::stop_token& stop) {
     // Cleared before the store is read: a write missed from now on asks for another fill.
     const bool missed = missed_.exchange(false);
     try {
         if (!missed && index_.Complete()) return true;
-        if (index_.Fill([this] { return StoreEntries(); })) {
+        if (index_.Fill([this] { return StoreEntries(); }, stop)) {
             ++fills_;
             ServerLog::Line("rank index filled from the store");
             lastFailure_.clear();

@@ -51,7 +51,7 @@ private:
     // process fills it or it does not answer.
     void FillLoop(const std::stop_token& stop);
     // One try: whether the index is complete afterwards.
-    bool TryFill();
+    bool TryFill(const std::stop_token& stop);
     std::vector<ScoreWrite> StoreEntries();
     // Later than every seq handed out before, here or (as far as the clocks agree) by another
     // server: microseconds since the epoch, or one more than the last.

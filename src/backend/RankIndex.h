@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 
 #include "backend/RankQueries.h"
 
@@ -25,8 +26,9 @@ public:
     virtual bool Complete() const = 0;
     // Offers every entry of `read()`; entries the index has already are kept. False, without
     // reading, when another process is filling the index now, or when the fill did not stay
-    // the only one to its end; the index is then not complete by this fill.
-    virtual bool Fill(const StoreEntries& read) = 0;
+    // the only one to its end or was cut short by `stop`; the index is then not complete by
+    // this fill.
+    virtual bool Fill(const StoreEntries& read, const std::stop_token& stop) = 0;
 };
 
 }  // namespace backend

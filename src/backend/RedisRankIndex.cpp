@@ -187,14 +187,16 @@ bool RedisRankIndex::WithLock(const char* script, const std::string& token,
     return Command(args)->integer == 1;
 }
 
-bool RedisRankIndex::Fill(const StoreEntries& read) {
+bool RedisRankIndex::Fill(const StoreEntries& read, const std::stop_token& stop) {
     const std::optional<std::string> token = Lock(std::chrono::milliseconds(0));
     if (!token) return false;
     try {
         Command({"DEL", complete_});
         const std::vector<ScoreWrite> entries = read();
-        OfferAll(entries, *token);
-        return WithLock(kFinish, *token, {std::to_string(entries.size())});
+        if (OfferAll(entries, *token, stop))
+            return WithLock(kFinish, *token, {std::to_string(entries.size())});
+        WithLock(kUnlock, *token);
+        return false;
     } catch (const StoreFailure&) {
         try {
             WithLock(kUnlock, *token);
@@ -205,10 +207,12 @@ bool RedisRankIndex::Fill(const StoreEntries& read) {
     }
 }
 
-void RedisRankIndex::OfferAll(const std::vector<ScoreWrite>& entries, const std::string& token) {
+bool RedisRankIndex::OfferAll(const std::vector<ScoreWrite>& entries, const std::string& token,
+                              const std::stop_token& stop) {
     const std::string sha = Text(Command({"SCRIPT", "LOAD", kOffer}).get());
     ConnectionPool<Connection>::Lease c(pool_);
     for (size_t first = 0; first < entries.size(); first += kBatch) {
+        if (stop.stop_requested()) return false;
         const size_t last = std::min(entries.size(), first + kBatch);
         for (size_t i = first; i < last; ++i) {
             const ScoreWrite& e = entries[i];
@@ -241,6 +245,7 @@ void RedisRankIndex::OfferAll(const std::vector<ScoreWrite>& entries, const std:
         if (!WithLock(kRenew, token, {std::to_string(kLockLife.count())}))
             throw StoreFailure("redis: the fill lost its lock");
     }
+    return true;
 }
 
 std::optional<RankedEntry> RedisRankIndex::Find(int64_t userId) const {

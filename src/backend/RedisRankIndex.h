@@ -28,7 +28,8 @@ public:
     // Waits for the fill lock (a fill under way elsewhere) for as long as the lock can live.
     void Remove(int64_t userId) override;
     bool Complete() const override;
-    bool Fill(const StoreEntries& read) override;
+    // A stop ends the fill between two batches.
+    bool Fill(const StoreEntries& read, const std::stop_token& stop) override;
     std::optional<RankedEntry> Find(int64_t userId) const override;
     std::vector<RankedEntry> Range(int64_t first, int64_t count) const override;
     int64_t Size() const override;
@@ -50,8 +51,10 @@ private:
     // Sends one command; throws StoreFailure when Redis does not answer or answers an error.
     Reply Command(const std::vector<std::string>& args) const;
     // Sends the offers in batches without waiting for each answer, and keeps the fill lock
-    // `token` alive after each batch; throws StoreFailure when the lock was lost.
-    void OfferAll(const std::vector<ScoreWrite>& entries, const std::string& token);
+    // `token` alive after each batch; throws StoreFailure when the lock was lost. False when
+    // `stop` came first.
+    bool OfferAll(const std::vector<ScoreWrite>& entries, const std::string& token,
+                  const std::stop_token& stop);
     // Takes the fill lock: its token, or nothing when another process held it all through
     // `patience`.
     std::optional<std::string> Lock(std::chrono::milliseconds patience) const;

@@ -29,7 +29,7 @@ void TreeRankIndex::Remove(int64_t userId) {
     keys_.erase(it);
 }
 
-bool TreeRankIndex::Fill(const StoreEntries& read) {
+bool TreeRankIndex::Fill(const StoreEntries& read, const std::stop_token& /*stop*/) {
     for (const ScoreWrite& e : read()) Offer(e.userId, e.value, e.seq);
     complete_ = true;
     return true;

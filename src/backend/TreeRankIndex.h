@@ -18,8 +18,9 @@ public:
     void Offer(int64_t userId, double value, int64_t seq) override;
     void Remove(int64_t userId) override;
     bool Complete() const override { return complete_; }
-    // Nothing else fills this process's memory, so a fill always runs.
-    bool Fill(const StoreEntries& read) override;
+    // Nothing else fills this process's memory, so a fill always runs, and to its end: it
+    // takes no time worth cutting short.
+    bool Fill(const StoreEntries& read, const std::stop_token& stop) override;
     std::optional<RankedEntry> Find(int64_t userId) const override;
     std::vector<RankedEntry> Range(int64_t first, int64_t count) const override;
     int64_t Size() const override;
