@@ -104,6 +104,7 @@ TEST_F(Cluster, AFillCutShortIsFoundAndRanksComeFromTheStoreUntilItIsRepaired) {
     }
     const std::vector<std::string> board = {"eve:50", "dan:40", "cat:30", "bob:20", "ann:10"};
     EXPECT_EQ(Board(0), board);
+    ASSERT_TRUE(servers_[0]->WaitForLog(".*rank index filled.*", std::chrono::seconds(20)));
     EXPECT_EQ(shared_->Redis(std::string("EXISTS ") + kComplete), "1");
     servers_.clear();
     clients_.clear();
