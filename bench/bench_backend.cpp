@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <thread>
 
 #include "Api.h"
 #include "ServerProcess.h"
@@ -96,11 +98,25 @@ int64_t Resident(pid_t pid) {
     return 0;
 }
 
+// Waits until the server answers ranks from its rank index, which it fills from the store
+// after it has begun to listen: a query timed before would measure the store instead.
+void WaitUntilIndexed(const ServerProcess& server) {
+    const auto client = server.Client();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (backendtest::Call(*client, "GET", "/v1/health").body.value("ranks", "") != "ok") {
+        if (std::chrono::steady_clock::now() > end)
+            throw std::runtime_error("the rank index was not filled");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // A running server on a seeded board, kept for every benchmark of the same size.
 struct Board {
     explicit Board(int64_t users)
         : tokens(Seed(dir.Path(), users, static_cast<int>(std::min<int64_t>(users, kSessions)))),
-          server(DUNGEON_BACKEND_BINARY, dir.Path(), kNoWriteLimits) {}
+          server(DUNGEON_BACKEND_BINARY, dir.Path(), kNoWriteLimits) {
+        WaitUntilIndexed(server);
+    }
 
     TempDir dir;
     std::vector<std::string> tokens;
@@ -255,6 +271,7 @@ struct ClusterBoard {
             servers.push_back(std::make_unique<ServerProcess>(DUNGEON_BACKEND_BINARY,
                                                               dirs.back()->Path(), serverArgs));
         }
+        for (const auto& server : servers) WaitUntilIndexed(*server);
     }
     std::vector<ServerProcess*> Servers() const {
         std::vector<ServerProcess*> out;

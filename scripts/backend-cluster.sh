@@ -9,6 +9,7 @@
 #   scripts/backend-cluster.sh stop DIR        stops everything started in DIR
 #   scripts/backend-cluster.sh redis-stop DIR  stops Redis only (servers answer ranks with 503)
 #   scripts/backend-cluster.sh redis-start DIR starts it again, empty, on its port
+#   scripts/backend-cluster.sh pg-stop DIR     stops PostgreSQL only (servers answer 503)
 #
 # DIR/cluster.env then holds STORE_URL, RANKS_URL and SERVER_URLS (space-separated). The servers
 # take the application id and key from DUNGEON_SERVER_APP_ID and DUNGEON_SERVER_APP_KEY
@@ -18,7 +19,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '7,11p' "$0" | sed 's/^# *//' >&2
+  sed -n '7,12p' "$0" | sed 's/^# *//' >&2
   exit 2
 }
 
@@ -71,6 +72,12 @@ stop_redis() {
     kill "$pid" 2>/dev/null || true
     while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
     rm -f "$dir/redis.pid"
+  fi
+}
+
+stop_pg() {
+  if [ -f "$dir/pg/data/postmaster.pid" ]; then
+    "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$dir/pg/data" -m fast -w stop >/dev/null || true
   fi
 }
 
@@ -139,9 +146,7 @@ stop_all() {
     rm -f "$pidfile"
   done
   stop_redis
-  if [ -f "$dir/pg/data/postmaster.pid" ]; then
-    "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$dir/pg/data" -m fast -w stop >/dev/null || true
-  fi
+  stop_pg
 }
 
 case "$command" in
@@ -156,6 +161,7 @@ case "$command" in
     ;;
   stop) stop_all ;;
   redis-stop) stop_redis ;;
+  pg-stop) stop_pg ;;
   redis-start)
     # shellcheck disable=SC1091
     . "$dir/cluster.env"

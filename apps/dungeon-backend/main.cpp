@@ -7,7 +7,9 @@
 #include <iostream>
 #include <thread>
 
+#include "backend/AdminCommand.h"
 #include "backend/BackendService.h"
+#include "backend/DataFolderLock.h"
 #include "backend/Engines.h"
 #include "backend/HttpFrontend.h"
 #include "backend/Leaderboard.h"
@@ -43,7 +45,30 @@ void AllowEveryDescriptor() {
         backend::ServerLog::Line("cannot raise the limit of open files");
 }
 
+// The numbers the run verifier and the board keep of themselves, on the metrics page.
+void SampleVerificationAndRanks(backend::Metrics& metrics, const backend::RunVerifier& runs,
+                                const backend::Leaderboard& board) {
+    metrics.Sample("dungeon_verification_queue_depth", "Run records waiting or playing", "gauge",
+                   {}, [&runs] { return static_cast<double>(runs.Depth()); });
+    using Counts = backend::RunVerifier::Counts;
+    const std::pair<const char*, uint64_t Counts::*> outcomes[] = {
+        {"reproduced", &Counts::reproduced}, {"differs", &Counts::differs},
+        {"too_costly", &Counts::tooCostly},  {"unplayable", &Counts::unplayable},
+        {"busy", &Counts::busy},             {"full", &Counts::full}};
+    for (const auto& [name, member] : outcomes)
+        metrics.Sample("dungeon_verification_outcomes_total",
+                       "Run records by what became of them in the verification line", "counter",
+                       {{"outcome", name}}, [&runs, member = member] {
+                           return static_cast<double>(runs.Outcomes().*member);
+                       });
+    metrics.Sample("dungeon_rank_index_failures_total", "Rank index calls that failed",
+                   "counter", {}, [&board] { return static_cast<double>(board.IndexFailures()); });
+    metrics.Sample("dungeon_rank_index_fills_total", "Fills of the rank index that finished",
+                   "counter", {}, [&board] { return static_cast<double>(board.Fills()); });
+}
+
 int Serve(const backend::ServerSettings& settings) {
+    const backend::DataFolderLock folder(settings.dataDir, backend::DataFolderLock::Mode::kServer);
     const std::unique_ptr<backend::Store> store = backend::OpenStore(settings);
     const std::unique_ptr<backend::RankIndex> index =
         backend::OpenRankIndex(settings, backend::Leaderboard::kName);
@@ -53,6 +78,7 @@ int Serve(const backend::ServerSettings& settings) {
                                settings.replayCpuSeconds, settings.replayMemoryMib});
     backend::BackendService service(*store, board, passwords, runs, settings);
     backend::Metrics metrics;
+    SampleVerificationAndRanks(metrics, runs, board);
     backend::HttpFrontend http(service, settings, metrics);
     std::string error;
     const int port = http.Bind(error);
@@ -87,10 +113,13 @@ int main(int argc, char** argv) {
     const sigset_t signals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    if (argc > 1 && std::string(argv[1]) == "admin")
+        return backend::RunAdmin(std::vector<std::string>(argv + 2, argv + argc), Env, std::cout,
+                                 std::cerr);
     const backend::ServerSettingsOutcome outcome =
         backend::LoadServerSettings(std::vector<std::string>(argv + 1, argv + argc), Env);
     if (outcome.help) {
-        std::cout << backend::ServerSettingsHelp();
+        std::cout << backend::ServerSettingsHelp() << "\n" << backend::AdminHelp();
         return 0;
     }
     for (const std::string& w : outcome.warnings) backend::ServerLog::Line(w);

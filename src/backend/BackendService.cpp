@@ -285,7 +285,7 @@ Reply BackendService::Results(const std::string& statistic, const QueryParams& q
     const bool withName = BoardQuery(statistic, query, true);
     const int64_t skip = IntParam(query, "skip", 0, 0, kMaxSkip);
     const int64_t limit = IntParam(query, "limit", 20, 1, kMaxLimit);
-    const RankIndex& index = board_.Index();
+    const RankQueries& index = board_.Ranks();
     return {200,
             {{"results", Entries(index.Range(skip, limit), withName)}, {"count", index.Size()}}};
 }
@@ -295,7 +295,7 @@ Reply BackendService::AroundMe(const Caller& caller, const std::string& statisti
     const int64_t userId = SessionUser(caller);
     const bool withName = BoardQuery(statistic, query, false);
     const int64_t limit = IntParam(query, "limit", 20, 1, kMaxLimit);
-    const RankIndex& index = board_.Index();
+    const RankQueries& index = board_.Ranks();
     const std::optional<RankedEntry> mine = index.Find(userId);
     if (!mine) return {200, {{"results", json::array()}, {"count", index.Size()}}};
     // Centred on the caller, shifted inwards at either end of the board.
@@ -303,6 +303,22 @@ Reply BackendService::AroundMe(const Caller& caller, const std::string& statisti
     const int64_t first =
         std::max<int64_t>(0, std::min(mine->rank - limit / 2, std::max<int64_t>(0, size - limit)));
     return {200, {{"results", Entries(index.Range(first, limit), withName)}, {"count", size}}};
+}
+
+Reply BackendService::Health() {
+    std::string store = "ok";
+    try {
+        store_.Ping();
+    } catch (const StoreFailure&) {
+        store = "failing";
+    }
+    const Leaderboard::IndexState state = board_.State();
+    const std::string ranks = state == Leaderboard::IndexState::kComplete  ? "ok"
+                              : state == Leaderboard::IndexState::kFilling ? "filling"
+                                                                           : "failing";
+    const bool failing = store == "failing" || ranks == "failing";
+    return {failing ? 503 : 200,
+            {{"status", failing ? "failing" : "ok"}, {"store", store}, {"ranks", ranks}}};
 }
 
 }  // namespace backend

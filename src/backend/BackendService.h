@@ -32,6 +32,9 @@ public:
     BackendService(Store& store, Leaderboard& board, PasswordHasher& passwords, RunVerifier& runs,
                    const ServerSettings& settings);
 
+    // Whether the store and the rank index answer, each with one trivial query; 503 when
+    // either does not. A rank index being filled is no failure: ranks come from the store.
+    Reply Health();
     Reply SignUp(const Caller& caller, const nlohmann::json& body);
     Reply SignIn(const Caller& caller, const nlohmann::json& body);
     Reply Me(const Caller& caller);

@@ -88,11 +88,7 @@ private:
 };
 
 void HttpFrontend::Server::Routes() {
-    routes_.Get("/v1/health",
-                [](const HttpRequest&) {
-                    return Reply{200, {{"status", "ok"}}};
-                })
-        .Open();
+    routes_.Get("/v1/health", [this](const HttpRequest&) { return service_.Health(); }).Open();
     routes_.Get("/metrics", [this](const HttpRequest& r) { return MetricsPage(r); }).Open();
     routes_.Post("/v1/users",
                  [this](const HttpRequest& r) { return service_.SignUp(r.CallerOf(), r.Json()); });

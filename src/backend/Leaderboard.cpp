@@ -5,44 +5,104 @@
 #include "backend/ServerLog.h"
 
 namespace backend {
+namespace {
+
+// How long the filler waits before it tries again while another process fills the index or
+// the index does not answer.
+constexpr std::chrono::seconds kRetry{1};
+
+}  // namespace
 
 Leaderboard::Leaderboard(Store& store, RankIndex& index)
-    : store_(store), index_(index), commits_(store, kName) {
-    try {
-        if (index_.Size() == 0) Fill();
-    } catch (const StoreFailure& e) {
-        // Only the index can fail here once the store has opened; fill it when it answers.
-        ServerLog::Line(std::string("rank index unavailable: ") + e.what());
-        stale_ = true;
+    : store_(store),
+      index_(index),
+      storeRanks_(store, kName),
+      commits_(store, kName),
+      filler_([this](const std::stop_token& stop) { FillLoop(stop); }) {
+    WakeFiller();
+}
+
+void Leaderboard::WakeFiller() {
+    {
+        const std::lock_guard lock(fillMutex_);
+        if (wanted_) return;
+        wanted_ = true;
+    }
+    fillWanted_.notify_one();
+}
+
+void Leaderboard::FillLoop(const std::stop_token& stop) {
+    std::unique_lock lock(fillMutex_);
+    // A wait cut short by the stop still says whether a fill is wanted.
+    while (fillWanted_.wait(lock, stop, [this] { return wanted_; }) && !stop.stop_requested()) {
+        lock.unlock();
+        const bool complete = TryFill(stop);
+        lock.lock();
+        if (complete)
+            wanted_ = false;
+        else
+            fillWanted_.wait_for(lock, stop, kRetry, [] { return false; });
     }
 }
 
-void Leaderboard::Fill() {
+bool Leaderboard::TryFill(const std::stop_token& stop) {
+    // Cleared before the store is read: a write missed from now on asks for another fill.
+    const bool missed = missed_.exchange(false);
+    try {
+        if (!missed && index_.Complete()) return true;
+        if (index_.Fill([this] { return StoreEntries(); }, stop)) {
+            ++fills_;
+            ServerLog::Line("rank index filled from the store");
+            lastFailure_.clear();
+            return true;
+        }
+    } catch (const StoreFailure& e) {
+        ++indexFailures_;
+        // Once per outage, not once per try.
+        if (lastFailure_ != e.what())
+            ServerLog::Line(std::string("rank index not filled: ") + e.what());
+        lastFailure_ = e.what();
+    }
+    if (missed) missed_ = true;
+    return false;
+}
+
+std::vector<ScoreWrite> Leaderboard::StoreEntries() {
     int64_t last = 0;
     std::vector<ScoreWrite> entries;
     store_.ForEachScore(kName, [&](const ScoreWrite& w) {
         entries.push_back(w);
         last = std::max(last, w.seq);
     });
-    index_.OfferAll(entries);
     for (int64_t seen = lastSeq_; seen < last && !lastSeq_.compare_exchange_weak(seen, last);) {
     }
+    return entries;
 }
 
-void Leaderboard::RefillIfStale() {
-    // A shared index that comes back empty (Redis restarted without its data) is stale too.
-    if (!stale_ && index_.Shared() && index_.Size() == 0) stale_ = true;
-    if (!stale_) return;
-    std::unique_lock lock(refill_, std::try_to_lock);
-    if (!lock || !stale_) return;  // another request is refilling it
-    Fill();
-    stale_ = false;
-    ServerLog::Line("rank index filled again from the store");
+bool Leaderboard::IndexReady() {
+    bool complete = false;
+    try {
+        complete = index_.Complete();
+    } catch (const StoreFailure&) {
+        ++indexFailures_;
+        throw;
+    }
+    if (complete && !missed_) return true;
+    WakeFiller();
+    return false;
 }
 
-const RankIndex& Leaderboard::Index() {
-    RefillIfStale();
-    return index_;
+const RankQueries& Leaderboard::Ranks() {
+    if (IndexReady()) return index_;
+    return storeRanks_;
+}
+
+Leaderboard::IndexState Leaderboard::State() {
+    try {
+        return IndexReady() ? IndexState::kComplete : IndexState::kFilling;
+    } catch (const StoreFailure&) {
+        return IndexState::kFailing;
+    }
 }
 
 int64_t Leaderboard::NextSeq() {
@@ -58,24 +118,30 @@ int64_t Leaderboard::NextSeq() {
 }
 
 double Leaderboard::Submit(int64_t userId, double value) {
-    std::optional<RankedEntry> current;
+    // Only a complete index knows the user's best entry; the store decides otherwise.
+    bool ready = false;
     try {
-        RefillIfStale();
-        current = index_.Find(userId);
+        ready = IndexReady();
+        if (ready) {
+            const std::optional<RankedEntry> current = index_.Find(userId);
+            if (current && current->value >= value) return current->value;
+        }
     } catch (const StoreFailure&) {
-        stale_ = true;
+        ready = false;
     }
-    if (current && current->value >= value) return current->value;
     const ScoreWrite write{userId, value, NextSeq()};
     commits_.Write(write);
     // Only now that the entry is durable may a query see it. A concurrent better write of the
     // same user wins here as it did in the store.
     try {
         index_.Offer(write.userId, write.value, write.seq);
-        if (const std::optional<RankedEntry> kept = index_.Find(userId)) return kept->value;
+        if (ready)
+            if (const std::optional<RankedEntry> kept = index_.Find(userId)) return kept->value;
     } catch (const StoreFailure& e) {
+        ++indexFailures_;
         ServerLog::Line(std::string("rank index missed a write: ") + e.what());
-        stale_ = true;
+        missed_ = true;
+        WakeFiller();
     }
     return store_.Score(kName, userId).value_or(write).value;
 }

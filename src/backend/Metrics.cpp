@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace backend {
 namespace {
@@ -80,8 +81,15 @@ void Metrics::Observe(const std::string& name, const std::string& help, const La
     ++series.observations;
 }
 
-std::string Metrics::Render() const {
+void Metrics::Sample(const std::string& name, const std::string& help, const char* type,
+                     const Labels& labels, std::function<double()> read) {
     std::lock_guard lock(mutex_);
+    samplers_.push_back({name, help, type, labels, std::move(read)});
+}
+
+std::string Metrics::Render() {
+    std::lock_guard lock(mutex_);
+    for (const Sampler& s : samplers_) Find(s.name, s.type, s.help, s.labels, {}).value = s.read();
     std::string out;
     for (const auto& [name, family] : families_) {
         out += "# HELP " + name + ' ' + Escaped(family.help, false) + '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,8 +25,12 @@ public:
                double by);  // a gauge, up or down
     void Observe(const std::string& name, const std::string& help, const Labels& labels,
                  double value, const std::vector<double>& buckets = LatencyBuckets());
+    // A number another part keeps itself, read afresh each time the page is rendered; `type`
+    // is "counter" or "gauge".
+    void Sample(const std::string& name, const std::string& help, const char* type,
+                const Labels& labels, std::function<double()> read);
     // Everything in Prometheus' text exposition format.
-    std::string Render() const;
+    std::string Render();
 
 private:
     struct Series {
@@ -43,8 +48,16 @@ private:
     Series& Find(const std::string& name, const char* type, const std::string& help,
                  const Labels& labels, const std::vector<double>& buckets);
 
-    mutable std::mutex mutex_;
+    struct Sampler {
+        std::string name, help;
+        const char* type;
+        Labels labels;
+        std::function<double()> read;
+    };
+
+    std::mutex mutex_;
     std::map<std::string, Family> families_;
+    std::vector<Sampler> samplers_;
 };
 
 }  // namespace backend

@@ -45,6 +45,10 @@ constexpr const char* kMigrations[PgStore::kSchemaVersion] = {
            value DOUBLE PRECISION NOT NULL,
            created_at BIGINT NOT NULL,
            PRIMARY KEY (user_id, value));)",
+    R"(CREATE INDEX statistics_order ON statistics (statistic, value DESC, seq);
+       CREATE INDEX sessions_user ON sessions (user_id);
+       CREATE INDEX objects_class ON objects (class_name, id);
+       CREATE INDEX objects_user ON objects (user_id);)",
     R"(CREATE TABLE secrets (
            name TEXT PRIMARY KEY,
            value TEXT NOT NULL);
@@ -59,7 +63,8 @@ constexpr const char* kMigrations[PgStore::kSchemaVersion] = {
            user_id BIGINT NOT NULL REFERENCES users (id),
            save_hash TEXT NOT NULL,
            created_at BIGINT NOT NULL,
-           PRIMARY KEY (user_id, save_hash));)",
+           PRIMARY KEY (user_id, save_hash));
+       CREATE INDEX run_tickets_user ON run_tickets (user_id);)",
 };
 
 struct Statement {
@@ -95,6 +100,27 @@ const Statement kStatements[] = {
     {"verified_of", "SELECT user_id, value FROM verified_runs WHERE user_id = ANY ($1::BIGINT[])"},
     {"score", "SELECT user_id, value, seq FROM statistics WHERE statistic = $1 AND user_id = $2"},
     {"scores", "SELECT user_id, value, seq FROM statistics WHERE statistic = $1"},
+    {"score_range",
+     "SELECT user_id, value, seq FROM statistics WHERE statistic = $1 "
+     "ORDER BY value DESC, seq LIMIT $3 OFFSET $2"},
+    {"score_rank",
+     "SELECT s.user_id, s.value, s.seq, "
+     "(SELECT count(*) FROM statistics b WHERE b.statistic = s.statistic AND b.value > s.value) "
+     "+ (SELECT count(*) FROM statistics b WHERE b.statistic = s.statistic "
+     "AND b.value = s.value AND b.seq < s.seq) "
+     "FROM statistics s WHERE s.statistic = $1 AND s.user_id = $2"},
+    {"score_count", "SELECT count(*) FROM statistics WHERE statistic = $1"},
+    {"remove_verified", "DELETE FROM verified_runs WHERE user_id = $1"},
+    {"remove_scores", "DELETE FROM statistics WHERE user_id = $1"},
+    {"delete_sessions", "DELETE FROM sessions WHERE user_id = $1"},
+    {"delete_run_saves", "DELETE FROM run_saves WHERE user_id = $1"},
+    {"delete_run_tickets", "DELETE FROM run_tickets WHERE user_id = $1"},
+    {"delete_objects", "DELETE FROM objects WHERE user_id = $1"},
+    {"delete_user", "DELETE FROM users WHERE id = $1"},
+    {"reports",
+     "SELECT o.words, coalesce(u.username, ''), o.created_at FROM objects o "
+     "LEFT JOIN users u ON u.id = o.user_id WHERE o.class_name = 'ServerReport' "
+     "ORDER BY o.id DESC LIMIT $1"},
     {"insert_secret", "INSERT INTO secrets (name, value) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
     {"secret", "SELECT value FROM secrets WHERE name = $1"},
     {"insert_ticket", "INSERT INTO run_tickets (id, user_id, issued_at) VALUES ($1, $2, $3)"},
@@ -112,6 +138,19 @@ const Statement kStatements[] = {
     {"run_save", "SELECT 1 FROM run_saves WHERE user_id = $1 AND save_hash = $2"},
     {"take_run_save", "DELETE FROM run_saves WHERE user_id = $1 AND save_hash = $2 RETURNING 1"},
 };
+
+// What RemoveScores takes, and DeleteUser with it.
+constexpr const char* kRemoveScores[] = {"remove_verified", "remove_scores"};
+constexpr const char* kDeleteUser[] = {"delete_sessions", "delete_run_saves", "delete_run_tickets",
+                                       "delete_objects", "delete_user"};
+
+// Runs each of `statements` with the user bound; the rows the last one changed.
+template <size_t N>
+int64_t RunForUser(pqxx::work& tx, const char* const (&statements)[N], int64_t userId) {
+    int64_t changed = 0;
+    for (const char* name : statements) changed = tx.exec_prepared(name, userId).affected_rows();
+    return changed;
+}
 
 int64_t Now() {
     return static_cast<int64_t>(std::time(nullptr));
@@ -146,6 +185,11 @@ std::optional<StoredUser> FirstUser(const pqxx::result& r) {
 
 ScoreWrite ScoreOf(const pqxx::row& row) {
     return {row[0].as<int64_t>(), row[1].as<double>(), row[2].as<int64_t>()};
+}
+
+RankedEntry RankedOf(const pqxx::row& row, int64_t rank) {
+    const ScoreWrite w = ScoreOf(row);
+    return {w.userId, w.value, w.seq, rank};
 }
 
 }  // namespace
@@ -291,6 +335,61 @@ void PgStore::ForEachScore(const std::string& statistic,
                            const std::function<void(const ScoreWrite&)>& visit) {
     Run([&](pqxx::work& tx) {
         for (const pqxx::row& row : tx.exec_prepared("scores", statistic)) visit(ScoreOf(row));
+        return true;
+    });
+}
+
+std::vector<RankedEntry> PgStore::ScoreRange(const std::string& statistic, int64_t first,
+                                             int64_t count) {
+    return Run([&](pqxx::work& tx) {
+        std::vector<RankedEntry> entries;
+        int64_t rank = first;
+        for (const pqxx::row& row : tx.exec_prepared("score_range", statistic, first, count))
+            entries.push_back(RankedOf(row, rank++));
+        return entries;
+    });
+}
+
+std::optional<RankedEntry> PgStore::ScoreRank(const std::string& statistic, int64_t userId) {
+    return Run([&](pqxx::work& tx) -> std::optional<RankedEntry> {
+        const pqxx::result r = tx.exec_prepared("score_rank", statistic, userId);
+        if (r.empty()) return std::nullopt;
+        return RankedOf(r[0], r[0][3].as<int64_t>());
+    });
+}
+
+int64_t PgStore::ScoreCount(const std::string& statistic) {
+    return Run([&](pqxx::work& tx) {
+        return tx.exec_prepared1("score_count", statistic)[0].as<int64_t>();
+    });
+}
+
+int64_t PgStore::RemoveScores(int64_t userId) {
+    return Run([&](pqxx::work& tx) { return RunForUser(tx, kRemoveScores, userId); });
+}
+
+bool PgStore::DeleteUser(int64_t userId) {
+    return Run([&](pqxx::work& tx) {
+        RunForUser(tx, kRemoveScores, userId);
+        return RunForUser(tx, kDeleteUser, userId) > 0;
+    });
+}
+
+std::vector<StoredReport> PgStore::Reports(int64_t limit) {
+    return Run([&](pqxx::work& tx) {
+        std::vector<StoredReport> reports;
+        for (const pqxx::row& row : tx.exec_prepared("reports", limit))
+            reports.push_back(
+                {row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<int64_t>()});
+        return reports;
+    });
+}
+
+void PgStore::Ping() {
+    Run([](pqxx::work& tx) {
+        // A database that is there but stuck answers the health check as failing, not late.
+        tx.exec("SET LOCAL statement_timeout = 1000");
+        tx.exec("SELECT 1");
         return true;
     });
 }

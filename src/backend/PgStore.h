@@ -12,7 +12,7 @@ namespace backend {
 // as the embedded store's and is brought up to date by whichever server starts first.
 class PgStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // `url`: postgresql://user@host:port/database. Throws StoreFailure when the database
     // cannot be reached or holds a newer schema.
@@ -34,6 +34,14 @@ public:
     std::vector<std::pair<int64_t, double>> VerifiedRuns(const std::vector<int64_t>& ids) override;
     void ForEachScore(const std::string& statistic,
                       const std::function<void(const ScoreWrite&)>& visit) override;
+    std::vector<RankedEntry> ScoreRange(const std::string& statistic, int64_t first,
+                                        int64_t count) override;
+    std::optional<RankedEntry> ScoreRank(const std::string& statistic, int64_t userId) override;
+    int64_t ScoreCount(const std::string& statistic) override;
+    int64_t RemoveScores(int64_t userId) override;
+    bool DeleteUser(int64_t userId) override;
+    std::vector<StoredReport> Reports(int64_t limit) override;
+    void Ping() override;
 
     std::string Secret() override;
     void AddTicket(const std::string& ticketId, int64_t userId) override;

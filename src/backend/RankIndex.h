@@ -1,41 +1,34 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <vector>
+#include <functional>
+#include <stop_token>
 
-#include "backend/Store.h"
+#include "backend/RankQueries.h"
 
 namespace backend {
 
-struct RankedEntry {
-    int64_t userId = 0;
-    double value = 0;
-    int64_t seq = 0;
-    int64_t rank = 0;  // counted from 0
-};
-
-// The order of one leaderboard: higher values first, among equal values the one reached
-// first (smaller seq). Every query costs O(log N) plus what it returns, never a scan.
-// Safe to call from many threads.
-class RankIndex {
+// The order of one leaderboard, kept apart from the store so that every query costs O(log N)
+// plus what it returns, never a scan. It is filled from the store and holds every entry only
+// once a fill has run to its end.
+class RankIndex : public RankQueries {
 public:
-    virtual ~RankIndex() = default;
+    // The entries of the store, read when a fill begins.
+    using StoreEntries = std::function<std::vector<ScoreWrite>()>;
 
     // Keeps the user's better entry: the offered one replaces the current only when its value
     // is higher, or equal and reached earlier.
     virtual void Offer(int64_t userId, double value, int64_t seq) = 0;
-    // Offers many entries at once (filling the index from the store).
-    virtual void OfferAll(const std::vector<ScoreWrite>& entries) {
-        for (const ScoreWrite& e : entries) Offer(e.userId, e.value, e.seq);
-    }
-    virtual std::optional<RankedEntry> Find(int64_t userId) const = 0;
-    // Up to `count` entries from rank `first` on.
-    virtual std::vector<RankedEntry> Range(int64_t first, int64_t count) const = 0;
-    virtual int64_t Size() const = 0;
-    // Whether the index lives outside this process, so that its entries can go while the
-    // process runs (restarted or flushed) and an empty index must be filled again.
-    virtual bool Shared() const { return false; }
+    // Takes the user's entry out. A fill under way (in any process) ends first, so that what
+    // it read from the store before the entry went cannot bring the entry back.
+    virtual void Remove(int64_t userId) = 0;
+    // Whether a fill has run to its end and nothing has emptied the index since. A fill that
+    // was cut short (the process killed, the index restarted) leaves it incomplete.
+    virtual bool Complete() const = 0;
+    // Offers every entry of `read()`; entries the index has already are kept. False, without
+    // reading, when another process is filling the index now, or when the fill did not stay
+    // the only one to its end or was cut short by `stop`; the index is then not complete by
+    // this fill.
+    virtual bool Fill(const StoreEntries& read, const std::stop_token& stop) = 0;
 };
 
 }  // namespace backend

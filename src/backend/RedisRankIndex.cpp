@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <iterator>
 #include <regex>
+#include <thread>
 
+#include "backend/Secrets.h"
 #include "backend/Store.h"
 
 namespace backend {
@@ -15,6 +17,9 @@ constexpr timeval kTimeout{2, 0};
 constexpr int kSeqDigits = 20;
 // Offers sent before their answers are read, when filling the index.
 constexpr size_t kBatch = 1000;
+// The fill lock outlives its holder by this much; a fill renews it after every batch.
+constexpr std::chrono::milliseconds kLockLife{30000};
+constexpr std::chrono::milliseconds kLockPoll{100};
 
 // Keeps the user's better entry in one step, however many servers offer at once.
 constexpr char kOffer[] = R"(
@@ -30,6 +35,33 @@ if old then
 end
 redis.call('ZADD', KEYS[1], ARGV[2], ARGV[3])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+return 1
+)";
+
+constexpr char kRemove[] = R"(
+local member = redis.call('HGET', KEYS[2], ARGV[1])
+if not member then return 0 end
+redis.call('ZREM', KEYS[1], member)
+redis.call('HDEL', KEYS[2], ARGV[1])
+return 1
+)";
+
+// The lock's scripts act only while the lock still holds the token (KEYS[1], ARGV[1]): one
+// whose lock expired, or whose Redis restarted, must not mark someone else's fill.
+constexpr char kRenew[] = R"(
+if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
+redis.call('PEXPIRE', KEYS[1], ARGV[2])
+return 1
+)";
+constexpr char kFinish[] = R"(
+if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
+redis.call('SET', KEYS[2], ARGV[2])
+redis.call('DEL', KEYS[1])
+return 1
+)";
+constexpr char kUnlock[] = R"(
+if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
+redis.call('DEL', KEYS[1])
 return 1
 )";
 
@@ -67,6 +99,8 @@ std::string Text(const redisReply* r) {
 RedisRankIndex::RedisRankIndex(const std::string& url, const std::string& board)
     : set_("dungeon:board:" + board),
       members_("dungeon:board:" + board + ":members"),
+      complete_("dungeon:board:" + board + ":complete"),
+      filling_("dungeon:board:" + board + ":filling"),
       pool_(kMaxConnections, [url] {
           static const std::regex form(R"(redis://([^:/]+)(?::([0-9]+))?(?:/([0-9]+))?)");
           std::smatch m;
@@ -118,10 +152,67 @@ void RedisRankIndex::Offer(int64_t userId, double value, int64_t seq) {
              Member(seq, userId)});
 }
 
-void RedisRankIndex::OfferAll(const std::vector<ScoreWrite>& entries) {
+void RedisRankIndex::Remove(int64_t userId) {
+    const std::optional<std::string> token = Lock(kLockLife);
+    if (!token) throw StoreFailure("redis: a fill of the board did not end");
+    try {
+        Command({"EVAL", kRemove, "2", set_, members_, std::to_string(userId)});
+    } catch (const StoreFailure&) {
+        WithLock(kUnlock, *token);
+        throw;
+    }
+    WithLock(kUnlock, *token);
+}
+
+bool RedisRankIndex::Complete() const {
+    return Command({"EXISTS", complete_})->integer == 1;
+}
+
+std::optional<std::string> RedisRankIndex::Lock(std::chrono::milliseconds patience) const {
+    std::string token = RandomHex(16);
+    const auto end = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (Command({"SET", filling_, token, "NX", "PX", std::to_string(kLockLife.count())})
+                ->type != REDIS_REPLY_NIL)
+            return token;
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        std::this_thread::sleep_for(kLockPoll);
+    }
+}
+
+bool RedisRankIndex::WithLock(const char* script, const std::string& token,
+                              const std::vector<std::string>& more) const {
+    std::vector<std::string> args = {"EVAL", script, "2", filling_, complete_, token};
+    args.insert(args.end(), more.begin(), more.end());
+    return Command(args)->integer == 1;
+}
+
+bool RedisRankIndex::Fill(const StoreEntries& read, const std::stop_token& stop) {
+    const std::optional<std::string> token = Lock(std::chrono::milliseconds(0));
+    if (!token) return false;
+    try {
+        Command({"DEL", complete_});
+        const std::vector<ScoreWrite> entries = read();
+        if (OfferAll(entries, *token, stop))
+            return WithLock(kFinish, *token, {std::to_string(entries.size())});
+        WithLock(kUnlock, *token);
+        return false;
+    } catch (const StoreFailure&) {
+        try {
+            WithLock(kUnlock, *token);
+        } catch (const StoreFailure&) {
+            // The lock expires by itself.
+        }
+        throw;
+    }
+}
+
+bool RedisRankIndex::OfferAll(const std::vector<ScoreWrite>& entries, const std::string& token,
+                              const std::stop_token& stop) {
     const std::string sha = Text(Command({"SCRIPT", "LOAD", kOffer}).get());
     ConnectionPool<Connection>::Lease c(pool_);
     for (size_t first = 0; first < entries.size(); first += kBatch) {
+        if (stop.stop_requested()) return false;
         const size_t last = std::min(entries.size(), first + kBatch);
         for (size_t i = first; i < last; ++i) {
             const ScoreWrite& e = entries[i];
@@ -151,7 +242,10 @@ void RedisRankIndex::OfferAll(const std::vector<ScoreWrite>& entries) {
             const Reply reply(static_cast<redisReply*>(raw));
             if (reply->type == REDIS_REPLY_ERROR) throw StoreFailure("redis: " + Text(reply.get()));
         }
+        if (!WithLock(kRenew, token, {std::to_string(kLockLife.count())}))
+            throw StoreFailure("redis: the fill lost its lock");
     }
+    return true;
 }
 
 std::optional<RankedEntry> RedisRankIndex::Find(int64_t userId) const {

@@ -127,9 +127,10 @@ std::optional<std::string> AsText(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-std::string Check(const ServerSettings& s) {
+std::string Check(const ServerSettings& s, SettingsUse use) {
     if (s.dataDir.empty()) return "--data-dir is required";
-    if (s.appId.empty() || s.appKey.empty()) return "--app-id and --app-key are required";
+    if (use == SettingsUse::kServe && (s.appId.empty() || s.appKey.empty()))
+        return "--app-id and --app-key are required";
     if (s.tlsCert.empty() != s.tlsKey.empty()) return "--tls-cert and --tls-key go together";
     if (!s.store.empty() && s.store.rfind("postgresql://", 0) != 0 &&
         s.store.rfind("postgres://", 0) != 0)
@@ -141,8 +142,8 @@ std::string Check(const ServerSettings& s) {
 
 }  // namespace
 
-ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
-                                         const EnvLookup& env) {
+ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args, const EnvLookup& env,
+                                         SettingsUse use) {
     ServerSettingsOutcome out;
     out.help = platform::AsksForHelp(args);
     if (out.help) return out;
@@ -159,7 +160,7 @@ ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
     out.error =
         platform::ApplySettingsFlags(s, Options(), args, [](const std::string& v) { return v; });
     if (!out.error.empty()) return out;
-    out.error = Check(s);
+    out.error = Check(s, use);
     if (out.error.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(s.dataDir, ec);

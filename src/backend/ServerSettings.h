@@ -57,10 +57,14 @@ struct ServerSettingsOutcome {
 
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
+// What the settings are read for: an admin command works on the same records as the server
+// but answers no requests, so it needs no application id and key.
+enum class SettingsUse { kServe, kAdmin };
+
 // The settings from, weakest first: the settings file, the environment (DUNGEON_SERVER_PORT,
 // ...), the command line.
-ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args,
-                                         const EnvLookup& env);
+ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args, const EnvLookup& env,
+                                         SettingsUse use = SettingsUse::kServe);
 // What `dungeon-backend --help` prints.
 std::string ServerSettingsHelp();
 

@@ -41,9 +41,10 @@ bool SqliteStatement::Step() {
     throw StoreFailure(std::string("sqlite: ") + sqlite3_errmsg(db_));
 }
 
-void SqliteStatement::Run() {
+int64_t SqliteStatement::Run() {
     while (Step()) {
     }
+    return sqlite3_changes64(db_);
 }
 
 bool SqliteStatement::RunUnlessConstraint() {

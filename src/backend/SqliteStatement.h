@@ -24,8 +24,8 @@ public:
 
     // True while a row is there to read; throws StoreFailure on an error.
     bool Step();
-    // Runs a statement that returns no rows.
-    void Run();
+    // Runs a statement that returns no rows; the rows it changed.
+    int64_t Run();
     // A statement that returned SQLITE_CONSTRAINT says false instead of throwing.
     bool RunUnlessConstraint();
 

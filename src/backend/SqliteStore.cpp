@@ -44,6 +44,13 @@ constexpr const char* kMigrations[SqliteStore::kSchemaVersion] = {
            created_at INTEGER NOT NULL,
            PRIMARY KEY (user_id, value)) WITHOUT ROWID;
        PRAGMA user_version = 2;)",
+    // The board in its order, for answering from the store while the rank index fills; a
+    // user's rows and the reports, for the operator's commands.
+    R"(CREATE INDEX statistics_order ON statistics (statistic, value DESC, seq);
+       CREATE INDEX sessions_user ON sessions (user_id);
+       CREATE INDEX objects_class ON objects (class_name, id);
+       CREATE INDEX objects_user ON objects (user_id);
+       PRAGMA user_version = 3;)",
     R"(CREATE TABLE secrets (
            name TEXT PRIMARY KEY,
            value TEXT NOT NULL) WITHOUT ROWID;
@@ -59,7 +66,8 @@ constexpr const char* kMigrations[SqliteStore::kSchemaVersion] = {
            save_hash TEXT NOT NULL,
            created_at INTEGER NOT NULL,
            PRIMARY KEY (user_id, save_hash)) WITHOUT ROWID;
-       PRAGMA user_version = 3;)",
+       CREATE INDEX run_tickets_user ON run_tickets (user_id);
+       PRAGMA user_version = 4;)",
 };
 
 constexpr char kSchemaVersionSql[] = "PRAGMA user_version";
@@ -111,6 +119,30 @@ constexpr char kInsertRunSave[] =
 constexpr char kRunSave[] = "SELECT 1 FROM run_saves WHERE user_id = ?1 AND save_hash = ?2";
 constexpr char kTakeRunSave[] =
     "DELETE FROM run_saves WHERE user_id = ?1 AND save_hash = ?2 RETURNING 1";
+constexpr char kScoreRange[] =
+    "SELECT user_id, value, seq FROM statistics WHERE statistic = ?1 "
+    "ORDER BY value DESC, seq LIMIT ?3 OFFSET ?2";
+// The entries before the user's, as two ranges of the board's index: higher values, then the
+// same value reached earlier.
+constexpr char kScoreRank[] =
+    "SELECT s.user_id, s.value, s.seq, "
+    "(SELECT count(*) FROM statistics b WHERE b.statistic = s.statistic AND b.value > s.value) "
+    "+ (SELECT count(*) FROM statistics b WHERE b.statistic = s.statistic "
+    "AND b.value = s.value AND b.seq < s.seq) "
+    "FROM statistics s WHERE s.statistic = ?1 AND s.user_id = ?2";
+constexpr char kScoreCount[] = "SELECT count(*) FROM statistics WHERE statistic = ?1";
+// What RemoveScores takes, and DeleteUser with it.
+constexpr const char* kRemoveScores[] = {"DELETE FROM verified_runs WHERE user_id = ?1",
+                                         "DELETE FROM statistics WHERE user_id = ?1"};
+constexpr const char* kDeleteUser[] = {"DELETE FROM sessions WHERE user_id = ?1",
+                                       "DELETE FROM run_saves WHERE user_id = ?1",
+                                       "DELETE FROM run_tickets WHERE user_id = ?1",
+                                       "DELETE FROM objects WHERE user_id = ?1",
+                                       "DELETE FROM users WHERE id = ?1"};
+constexpr char kReports[] =
+    "SELECT o.words, coalesce(u.username, ''), o.created_at FROM objects o "
+    "LEFT JOIN users u ON u.id = o.user_id WHERE o.class_name = 'ServerReport' "
+    "ORDER BY o.id DESC LIMIT ?1";
 
 // Ids as one JSON array, so one prepared statement serves a list of any length.
 std::string IdList(const std::vector<int64_t>& ids) {
@@ -126,6 +158,14 @@ int64_t Now() {
 // Object ids are random so that they tell nothing about how many objects there are.
 std::string NewObjectId() {
     return RandomHex(12);
+}
+
+// Runs each of `statements` with the user bound; the rows the last one changed.
+template <size_t N>
+int64_t RunForUser(SqliteConnection& c, const char* const (&statements)[N], int64_t userId) {
+    int64_t changed = 0;
+    for (const char* sql : statements) changed = c.Prepare(sql).Bind(1, userId).Run();
+    return changed;
 }
 
 std::optional<StoredUser> ReadUser(SqliteStatement& q) {
@@ -356,6 +396,57 @@ bool SqliteStore::TakeRunSave(int64_t userId, const std::string& saveHash) {
         q.Bind(1, userId).Bind(2, saveHash);
         return q.Step();
     });
+}
+
+std::vector<RankedEntry> SqliteStore::ScoreRange(const std::string& statistic, int64_t first,
+                                                 int64_t count) {
+    Pool::Lease c(pool_);
+    SqliteStatement q = c->Prepare(kScoreRange);
+    q.Bind(1, statistic).Bind(2, first).Bind(3, count);
+    std::vector<RankedEntry> entries;
+    for (int64_t rank = first; q.Step(); ++rank)
+        entries.push_back({q.Int(0), q.Real(1), q.Int(2), rank});
+    return entries;
+}
+
+std::optional<RankedEntry> SqliteStore::ScoreRank(const std::string& statistic, int64_t userId) {
+    Pool::Lease c(pool_);
+    SqliteStatement q = c->Prepare(kScoreRank);
+    q.Bind(1, statistic).Bind(2, userId);
+    if (!q.Step()) return std::nullopt;
+    return RankedEntry{q.Int(0), q.Real(1), q.Int(2), q.Int(3)};
+}
+
+int64_t SqliteStore::ScoreCount(const std::string& statistic) {
+    Pool::Lease c(pool_);
+    SqliteStatement q = c->Prepare(kScoreCount);
+    q.Bind(1, statistic);
+    return q.Step() ? q.Int(0) : 0;
+}
+
+int64_t SqliteStore::RemoveScores(int64_t userId) {
+    return Write([&](SqliteConnection& c) { return RunForUser(c, kRemoveScores, userId); });
+}
+
+bool SqliteStore::DeleteUser(int64_t userId) {
+    return Write([&](SqliteConnection& c) {
+        RunForUser(c, kRemoveScores, userId);
+        return RunForUser(c, kDeleteUser, userId) > 0;
+    });
+}
+
+std::vector<StoredReport> SqliteStore::Reports(int64_t limit) {
+    Pool::Lease c(pool_);
+    SqliteStatement q = c->Prepare(kReports);
+    q.Bind(1, limit);
+    std::vector<StoredReport> reports;
+    while (q.Step()) reports.push_back({q.Text(0), q.Text(1), q.Int(2)});
+    return reports;
+}
+
+void SqliteStore::Ping() {
+    Pool::Lease c(pool_);
+    c->Prepare(kSchemaVersionSql).Run();
 }
 
 }  // namespace backend

@@ -11,7 +11,7 @@ namespace backend {
 // version and is brought up to date when the store opens.
 class SqliteStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // Throws StoreFailure when the file cannot be opened or holds a newer schema.
     explicit SqliteStore(const std::string& path);
@@ -32,6 +32,14 @@ public:
     std::optional<ScoreWrite> Score(const std::string& statistic, int64_t userId) override;
     void ForEachScore(const std::string& statistic,
                       const std::function<void(const ScoreWrite&)>& visit) override;
+    std::vector<RankedEntry> ScoreRange(const std::string& statistic, int64_t first,
+                                        int64_t count) override;
+    std::optional<RankedEntry> ScoreRank(const std::string& statistic, int64_t userId) override;
+    int64_t ScoreCount(const std::string& statistic) override;
+    int64_t RemoveScores(int64_t userId) override;
+    bool DeleteUser(int64_t userId) override;
+    std::vector<StoredReport> Reports(int64_t limit) override;
+    void Ping() override;
 
     std::string Secret() override;
     void AddTicket(const std::string& ticketId, int64_t userId) override;

@@ -50,6 +50,22 @@ struct TicketClaim {
                           int64_t staleBefore);
 };
 
+// An entry with its place on the board, counted from 0.
+struct RankedEntry {
+    int64_t userId = 0;
+    double value = 0;
+    int64_t seq = 0;
+    int64_t rank = 0;
+};
+
+// A ServerReport object with the name of the player it came from (empty when it came from no
+// signed-in player) and when it was stored, in seconds since the epoch.
+struct StoredReport {
+    std::string words;
+    std::string username;
+    int64_t createdAt = 0;
+};
+
 // The store cannot answer (disk full, database locked for too long, connection lost).
 struct StoreFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -85,6 +101,22 @@ public:
     virtual std::optional<ScoreWrite> Score(const std::string& statistic, int64_t userId) = 0;
     virtual void ForEachScore(const std::string& statistic,
                               const std::function<void(const ScoreWrite&)>& visit) = 0;
+    // The board as the store orders it, for while the rank index is being filled: higher
+    // values first, then whoever reached the value first. Each goes through an index of the
+    // order, though a rank costs a count of the entries before it.
+    virtual std::vector<RankedEntry> ScoreRange(const std::string& statistic, int64_t first,
+                                                int64_t count) = 0;
+    virtual std::optional<RankedEntry> ScoreRank(const std::string& statistic, int64_t userId) = 0;
+    virtual int64_t ScoreCount(const std::string& statistic) = 0;
+    // Takes the user off every board: their entries and verified runs. The entries removed.
+    virtual int64_t RemoveScores(int64_t userId) = 0;
+    // Deletes the user with their sessions, entries, verified runs and objects; whether the
+    // user existed.
+    virtual bool DeleteUser(int64_t userId) = 0;
+    // Up to `limit` ServerReport objects, newest first.
+    virtual std::vector<StoredReport> Reports(int64_t limit) = 0;
+    // A trivial query that fails fast when the store does not answer (the health check).
+    virtual void Ping() = 0;
     // A value the server reproduced by playing the user's run record again.
     virtual void AddVerifiedRun(int64_t userId, double value) = 0;
     // The reproduced values of the users of `ids`, as (user, value) pairs.

@@ -21,6 +21,20 @@ void TreeRankIndex::Offer(int64_t userId, double value, int64_t seq) {
     tree_.insert(offered);
 }
 
+void TreeRankIndex::Remove(int64_t userId) {
+    std::unique_lock lock(mutex_);
+    const auto it = keys_.find(userId);
+    if (it == keys_.end()) return;
+    tree_.erase(it->second);
+    keys_.erase(it);
+}
+
+bool TreeRankIndex::Fill(const StoreEntries& read, const std::stop_token& /*stop*/) {
+    for (const ScoreWrite& e : read()) Offer(e.userId, e.value, e.seq);
+    complete_ = true;
+    return true;
+}
+
 std::optional<RankedEntry> TreeRankIndex::Find(int64_t userId) const {
     std::shared_lock lock(mutex_);
     const auto it = keys_.find(userId);

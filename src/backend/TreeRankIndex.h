@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <shared_mutex>
@@ -15,6 +16,11 @@ namespace backend {
 class TreeRankIndex final : public RankIndex {
 public:
     void Offer(int64_t userId, double value, int64_t seq) override;
+    void Remove(int64_t userId) override;
+    bool Complete() const override { return complete_; }
+    // Nothing else fills this process's memory, so a fill always runs, and to its end: it
+    // takes no time worth cutting short.
+    bool Fill(const StoreEntries& read, const std::stop_token& stop) override;
     std::optional<RankedEntry> Find(int64_t userId) const override;
     std::vector<RankedEntry> Range(int64_t first, int64_t count) const override;
     int64_t Size() const override;
@@ -30,6 +36,7 @@ private:
     mutable std::shared_mutex mutex_;
     Tree tree_;
     std::unordered_map<int64_t, Key> keys_;
+    std::atomic<bool> complete_{false};
 };
 
 }  // namespace backend

@@ -8,11 +8,15 @@ using nlohmann::json;
 constexpr char kBoard[] =
     "/v1/leaderboards/world_allTime/results?limit=100&selectUserKeys=username";
 
-// Two servers on one PostgreSQL and one Redis.
+constexpr char kSet[] = "dungeon:board:world_allTime";
+constexpr char kComplete[] = "dungeon:board:world_allTime:complete";
+constexpr char kFilling[] = "dungeon:board:world_allTime:filling";
+
+// Servers on one PostgreSQL and one Redis.
 class Cluster : public ::testing::Test {
 protected:
-    void StartServers(const std::vector<std::string>& args) {
-        for (int i = 0; i < 2; ++i) {
+    void StartServers(const std::vector<std::string>& args, int count = 2) {
+        for (int i = 0; i < count; ++i) {
             dirs_.push_back(std::make_unique<TempDir>());
             servers_.push_back(std::make_unique<ServerProcess>(DUNGEON_BACKEND_BINARY,
                                                                dirs_.back()->Path(), args));
@@ -29,6 +33,11 @@ protected:
             rows.push_back(e["user"]["username"].get<std::string>() + ":" +
                            e["statisticValue"].dump());
         return rows;
+    }
+
+    json Health(size_t i) {
+        const ApiAnswer a = Call(*clients_[i], "GET", "/v1/health");
+        return {{"http", a.status}, {"body", a.body}};
     }
 
     std::unique_ptr<BackingServices> shared_;
@@ -83,6 +92,71 @@ TEST_F(Cluster, WithoutRedisRanksAnswer503AndScoresStillReachTheRecords) {
     own_->StartRanks();
     EXPECT_EQ(Board(1), (std::vector<std::string>{"bob:20", "ann:10"}));
     EXPECT_EQ(Board(0), (std::vector<std::string>{"bob:20", "ann:10"}));
+}
+
+TEST_F(Cluster, AFillCutShortIsFoundAndRanksComeFromTheStoreUntilItIsRepaired) {
+    shared_ = std::make_unique<BackingServices>(Backing::kCluster);
+    StartServers(shared_->ServerArgs(), 1);
+    std::vector<TestUser> users;
+    for (const char* name : {"ann", "bob", "cat", "dan", "eve"}) {
+        users.push_back(SignUp(*clients_[0], name));
+        EXPECT_EQ(Submit(*clients_[0], users.back(), 10.0 * users.size()).status, 200);
+    }
+    const std::vector<std::string> board = {"eve:50", "dan:40", "cat:30", "bob:20", "ann:10"};
+    EXPECT_EQ(Board(0), board);
+    ASSERT_TRUE(servers_[0]->WaitForLog(".*rank index filled.*", std::chrono::seconds(20)));
+    EXPECT_EQ(shared_->Redis(std::string("EXISTS ") + kComplete), "1");
+    servers_.clear();
+    clients_.clear();
+
+    // What a server killed in the middle of a fill leaves: part of the set and no mark. The
+    // lock is held as if another server were filling it now.
+    shared_->Redis(std::string("ZREMRANGEBYRANK ") + kSet + " 0 1");
+    shared_->Redis(std::string("DEL ") + kComplete);
+    shared_->Redis(std::string("SET ") + kFilling + " another-server PX 60000");
+    StartServers(shared_->ServerArgs(), 1);
+    EXPECT_EQ(Board(0), board);
+    const ApiAnswer mine =
+        Call(*clients_[0], "GET", "/v1/leaderboards/world_allTime/results/around-me?limit=1",
+             std::nullopt, users[3].token);
+    EXPECT_EQ(mine.body["results"][0]["rank"], 1) << mine.raw;
+    EXPECT_EQ(mine.body["count"], 5);
+    EXPECT_EQ(Health(0), json::parse(R"({"http": 200, "body": {"status": "ok", "store": "ok",
+                                        "ranks": "filling"}})"));
+    EXPECT_EQ(shared_->Redis(std::string("ZCARD ") + kSet), "3") << "the lock's holder fills";
+
+    // The holder is gone: this server fills the set and marks it complete.
+    shared_->Redis(std::string("DEL ") + kFilling);
+    ASSERT_TRUE(
+        servers_[0]->WaitForLog(".*rank index filled from the store.*", std::chrono::seconds(20)));
+    EXPECT_EQ(shared_->Redis(std::string("GET ") + kComplete), "5");
+    EXPECT_EQ(shared_->Redis(std::string("ZCARD ") + kSet), "5");
+    EXPECT_EQ(shared_->Redis(std::string("EXISTS ") + kFilling), "0");
+    EXPECT_EQ(Board(0), board);
+    EXPECT_EQ(Health(0)["body"]["ranks"], "ok");
+}
+
+TEST_F(Cluster, HealthTellsWhichPartFails) {
+    own_ = std::make_unique<ClusterServices>();
+    StartServers(own_->ServerArgs(), 1);
+    struct Step {
+        std::function<void()> change;
+        const char* health;
+    };
+    const Step steps[] = {
+        {[] {}, R"({"http": 200, "body": {"status": "ok", "store": "ok", "ranks": "ok"}})"},
+        {[this] { own_->StopRanks(); },
+         R"({"http": 503, "body": {"status": "failing", "store": "ok", "ranks": "failing"}})"},
+        {[this] { own_->StopStore(); },
+         R"({"http": 503, "body": {"status": "failing", "store": "failing", "ranks": "failing"}})"},
+        // An empty Redis cannot be filled without the store.
+        {[this] { own_->StartRanks(); },
+         R"({"http": 503, "body": {"status": "failing", "store": "failing", "ranks": "filling"}})"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(Health(0), json::parse(step.health));
+    }
 }
 
 }  // namespace

@@ -10,11 +10,13 @@ using nlohmann::json;
 class Server : public ServerSuite {};
 
 TEST_P(Server, HealthNeedsNoKey) {
+    // Until the rank index has been filled at start-up, it would say "filling".
+    ASSERT_TRUE(server_->WaitForLog(".*rank index filled.*", std::chrono::seconds(20)));
     httplib::Client bare("127.0.0.1", server_->Port());
     const auto res = bare.Get("/v1/health");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    EXPECT_EQ(json::parse(res->body), json({{"status", "ok"}}));
+    EXPECT_EQ(json::parse(res->body), json({{"status", "ok"}, {"store", "ok"}, {"ranks", "ok"}}));
 }
 
 TEST_P(Server, SignUpSignsInAndSavesProbes) {

@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 
 #include "ServerProcess.h"
+#include "backend/PgStore.h"
 #include "backend/SqliteStore.h"
+#include "backend/TreeRankIndex.h"
 
 namespace backend {
 namespace {
@@ -56,6 +58,85 @@ TEST(SqliteStore, KeepsEachUsersBetterScore) {
     store.ForEachScore("another", [&](const ScoreWrite&) { ++other; });
     EXPECT_EQ(other, 0);
 }
+
+// The store of each backing, in this process.
+class Stores : public ::testing::TestWithParam<backendtest::Backing> {
+protected:
+    Stores() : backing_(GetParam()) {
+        if (GetParam() == backendtest::Backing::kCluster)
+            store_ = std::make_unique<PgStore>(backing_.ServerArgs()[1]);
+        else
+            store_ = std::make_unique<SqliteStore>(dir_.Path() + "/db.sqlite");
+    }
+
+    int64_t User(const std::string& name) {
+        return store_->CreateUser(name, name, "h", "t-" + name)->id;
+    }
+
+    backendtest::TempDir dir_;
+    backendtest::BackingServices backing_;
+    std::unique_ptr<Store> store_;
+};
+
+using Placed = std::tuple<int64_t, double, int64_t, int64_t>;  // user, value, seq, rank
+
+std::vector<Placed> PlacesOf(const std::vector<RankedEntry>& entries) {
+    std::vector<Placed> out;
+    for (const RankedEntry& e : entries) out.emplace_back(e.userId, e.value, e.seq, e.rank);
+    return out;
+}
+
+TEST_P(Stores, RankTheBoardAsTheRankIndexDoes) {
+    std::vector<ScoreWrite> writes;
+    // Ties on the value are ordered by who reached it first, whatever the order of the users.
+    const std::pair<double, int64_t> entries[] = {{10, 5}, {30, 2}, {10, 3}, {30, 1}, {20, 4}};
+    for (const auto& [value, seq] : entries)
+        writes.push_back({User("u" + std::to_string(writes.size())), value, seq});
+    store_->WriteScores("board", writes);
+    store_->WriteScores("another", {{writes[0].userId, 99, 9}});
+    TreeRankIndex index;
+    for (const ScoreWrite& w : writes) index.Offer(w.userId, w.value, w.seq);
+
+    EXPECT_EQ(store_->ScoreCount("board"), 5);
+    EXPECT_EQ(PlacesOf(store_->ScoreRange("board", 0, 100)), PlacesOf(index.Range(0, 100)));
+    EXPECT_EQ(PlacesOf(store_->ScoreRange("board", 1, 2)), PlacesOf(index.Range(1, 2)));
+    EXPECT_TRUE(store_->ScoreRange("board", 5, 10).empty());
+    for (const ScoreWrite& w : writes)
+        EXPECT_EQ(PlacesOf({*store_->ScoreRank("board", w.userId)}),
+                  PlacesOf({*index.Find(w.userId)}));
+    EXPECT_FALSE(store_->ScoreRank("board", User("nobody")));
+}
+
+TEST_P(Stores, RemoveScoresKeepsTheAccountAndDeleteUserTakesEverything) {
+    const int64_t ann = User("ann"), bob = User("bob");
+    store_->WriteScores("board", {{ann, 10, 1}, {bob, 20, 2}});
+    store_->AddVerifiedRun(ann, 10);
+    store_->AddVerifiedRun(bob, 20);
+    store_->SaveObject("ServerReport", "ann's", ann);
+    store_->SaveObject("ServerReport", "bob's", bob);
+
+    EXPECT_EQ(store_->RemoveScores(ann), 1);
+    EXPECT_EQ(store_->RemoveScores(ann), 0);
+    EXPECT_FALSE(store_->Score("board", ann));
+    EXPECT_EQ(store_->SessionUser("t-ann"), ann);
+    EXPECT_EQ(store_->VerifiedRuns({ann, bob}),
+              (std::vector<std::pair<int64_t, double>>{{bob, 20}}));
+
+    EXPECT_TRUE(store_->DeleteUser(bob));
+    EXPECT_FALSE(store_->DeleteUser(bob));
+    EXPECT_FALSE(store_->UserById(bob));
+    EXPECT_FALSE(store_->SessionUser("t-bob"));
+    EXPECT_FALSE(store_->Score("board", bob));
+    EXPECT_TRUE(store_->VerifiedRuns({bob}).empty());
+    const std::vector<StoredReport> reports = store_->Reports(10);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].words, "ann's");
+    EXPECT_EQ(reports[0].username, "ann");
+    EXPECT_NO_THROW(store_->Ping());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backings, Stores, ::testing::ValuesIn(backendtest::kBackings),
+                         backendtest::NameOfBacking());
 
 }  // namespace
 }  // namespace backend

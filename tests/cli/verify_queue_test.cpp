@@ -106,6 +106,12 @@ TEST_F(VerifyQueue, AnAccountsFloodIsAnswered429AndHoldsNoOtherAccountBack) {
     const auto again = Send(server, flooder, more[0]);
     EXPECT_EQ(again.status, 200) << again.raw;
     EXPECT_TRUE(again.body.value("verified", false)) << again.raw;
+    // The operator sees the same on the metrics page.
+    const std::string page = backendtest::Call(*api, "GET", "/metrics").raw;
+    for (const char* line : {"dungeon_verification_queue_depth 0",
+                             "dungeon_verification_outcomes_total{outcome=\"busy\"} 5",
+                             "dungeon_verification_outcomes_total{outcome=\"reproduced\"} 3"})
+        EXPECT_NE(page.find(line), std::string::npos) << line << "\n" << page;
 }
 
 // The replayer works in a folder the server makes for each record and removes once the

@@ -35,6 +35,29 @@ std::string ReadWhole(const std::string& path) {
     return text.str();
 }
 
+// Starts the program of `args` with its standard error, and its output when `withOutput`,
+// going into a pipe; its process id, and the pipe's reading end in `readFd`.
+pid_t Spawn(std::vector<std::string> args, bool withOutput, int& readFd) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (withOutput) dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    readFd = pipeFds[0];
+    return pid;
+}
+
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& binary, const std::string& dataDir,
@@ -44,23 +67,9 @@ ServerProcess::ServerProcess(const std::string& binary, const std::string& dataD
         "--app-id", kAppId,       "--app-key", kAppKey,  "--password-memory-kib",
         "8192"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    reader_ = std::thread([this, fd = pipeFds[0]] { ReadLog(fd); });
+    int logFd = -1;
+    pid_ = Spawn(args, false, logFd);
+    reader_ = std::thread([this, logFd] { ReadLog(logFd); });
 
     static const std::regex listening("listening on https?://[^:]+:([0-9]+)");
     std::unique_lock lock(mutex_);
@@ -158,6 +167,20 @@ bool ServerProcess::WaitForLog(const std::string& pattern,
     return seen();
 }
 
+ProgramResult RunProgram(const std::vector<std::string>& args) {
+    int outputFd = -1;
+    const pid_t pid = Spawn(args, true, outputFd);
+    ProgramResult result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(outputFd, buffer, sizeof buffer)) > 0;)
+        result.output.append(buffer, static_cast<size_t>(n));
+    close(outputFd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return result;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dungeon-backend-XXXXXX");
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -213,20 +236,22 @@ struct SharedServices {
         : own(std::getenv("DUNGEON_TEST_SERVICES") ? nullptr : std::make_unique<ClusterServices>()),
           addresses(own ? own->Addresses()
                         : ClusterAddresses(std::getenv("DUNGEON_TEST_SERVICES"))) {}
-    // The answer of Redis to `command` in database `db`; throws when it refuses.
-    long long Redis(const std::string& command, int db = 0) const {
+    // The answer of Redis to `command` in database `db`, as text; throws when it refuses.
+    std::string Redis(const std::string& command, int db = 0) const {
         using Reply = std::unique_ptr<redisReply, void (*)(void*)>;
         const std::unique_ptr<redisContext, void (*)(redisContext*)> c(
             redisConnect("127.0.0.1", std::stoi(addresses.redisPort)), redisFree);
         if (!c || c->err)
             throw std::runtime_error("cannot reach redis on port " + addresses.redisPort);
-        long long answer = 0;
+        std::string answer;
         for (const std::string& line : {"SELECT " + std::to_string(db), command}) {
             const Reply reply(static_cast<redisReply*>(redisCommand(c.get(), line.c_str())),
                               freeReplyObject);
             if (!reply || reply->type == REDIS_REPLY_ERROR)
                 throw std::runtime_error("redis refused " + line);
-            answer = reply->integer;
+            answer = reply->type == REDIS_REPLY_INTEGER ? std::to_string(reply->integer)
+                     : reply->type == REDIS_REPLY_NIL   ? std::string()
+                                                        : std::string(reply->str, reply->len);
         }
         return answer;
     }
@@ -255,7 +280,7 @@ constexpr int kRedisDatabases = 999;
 BackingServices::BackingServices(Backing backing) {
     if (backing != Backing::kCluster) return;
     const SharedServices& shared = Shared();
-    const long long n = shared.Redis("INCR dungeon-test-databases");
+    const long long n = std::stoll(shared.Redis("INCR dungeon-test-databases"));
     redisDb_ = static_cast<int>(n % kRedisDatabases) + 1;
     database_ = "board_" + std::to_string(n);
     shared.Postgres("CREATE DATABASE " + database_);
@@ -282,6 +307,10 @@ std::vector<std::string> BackingServices::ServerArgs(std::vector<std::string> mo
              {std::string("--store"), store_, std::string("--ranks"), ranks_})
             more.push_back(a);
     return more;
+}
+
+std::string BackingServices::Redis(const std::string& command) const {
+    return Shared().Redis(command, redisDb_);
 }
 
 bool BackingServices::FlushRanks() const {

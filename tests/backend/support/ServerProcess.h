@@ -53,6 +53,14 @@ private:
     bool logClosed_ = false;
 };
 
+// What a program run to its end printed (its standard output and error together) and its exit
+// status (-signal when it died of one).
+struct ProgramResult {
+    int status = 0;
+    std::string output;
+};
+ProgramResult RunProgram(const std::vector<std::string>& args);
+
 // A fresh folder under the system's temporary folder, removed with everything in it when this
 // goes.
 class TempDir {
@@ -95,6 +103,8 @@ public:
     // Stops Redis, or starts it again (empty) on the same port.
     void StopRanks() const { RunCluster("redis-stop", dir_.Path()); }
     void StartRanks() const { RunCluster("redis-start", dir_.Path()); }
+    // Stops PostgreSQL for good.
+    void StopStore() const { RunCluster("pg-stop", dir_.Path()); }
 
 private:
     TempDir dir_;
@@ -120,6 +130,9 @@ public:
     std::vector<std::string> ServerArgs(std::vector<std::string> more = {}) const;
     // Empties the test's rank index; false for the embedded backing, which has none.
     bool FlushRanks() const;
+    // Redis's answer to `command` (words split at spaces) in the test's database: its text,
+    // or its number as text; empty for none.
+    std::string Redis(const std::string& command) const;
     // Rows of users, sessions, objects and statistics, read from the records themselves: the
     // database file in the data folder of a server, or the PostgreSQL database.
     std::array<int64_t, 4> Rows(const std::string& dataDir) const;
