@@ -201,6 +201,15 @@ void HttpFrontend::Routes() {
            }));
     s.Get("/v1/users/me",
           Guarded([this](const httplib::Request& req) { return service_.Me(CallerOf(req)); }));
+    s.Post("/v1/logout", Guarded([this](const httplib::Request& req) {
+               return service_.SignOut(CallerOf(req));
+           }));
+    s.Put("/v1/users/me/password", Guarded([this](const httplib::Request& req) {
+              return service_.ChangePassword(CallerOf(req), BodyOf(req));
+          }));
+    s.Delete("/v1/users/me", Guarded([this](const httplib::Request& req) {
+                 return service_.DeleteAccount(CallerOf(req), BodyOf(req));
+             }));
     s.Post(R"(/v1/classes/([^/]+))", Guarded([this](const httplib::Request& req) {
                return service_.SaveObject(CallerOf(req), req.matches[1], BodyOf(req));
            }));

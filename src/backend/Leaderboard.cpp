@@ -40,6 +40,19 @@ void Leaderboard::RefillIfStale() {
     ServerLog::Line("rank index filled again from the store");
 }
 
+void Leaderboard::RemoveUser(int64_t userId) {
+    // The index first: while it does not answer nothing is deleted, and an entry it no longer
+    // has is put back from the store if the store then fails.
+    RefillIfStale();
+    index_.Remove(userId);
+    try {
+        store_.DeleteUser(userId);
+    } catch (const StoreFailure&) {
+        stale_ = true;
+        throw;
+    }
+}
+
 const RankIndex& Leaderboard::Index() {
     RefillIfStale();
     return index_;

@@ -26,6 +26,9 @@ public:
     // again from the store once it answers.
     double Submit(int64_t userId, double value);
 
+    // Deletes the user from the store (Store::DeleteUser) and their entry from the index.
+    void RemoveUser(int64_t userId);
+
     // The index, brought up to date first if it missed writes.
     const RankIndex& Index();
 

@@ -29,6 +29,8 @@ public:
     virtual void OfferAll(const std::vector<ScoreWrite>& entries) {
         for (const ScoreWrite& e : entries) Offer(e.userId, e.value, e.seq);
     }
+    // Drops the user's entry, if there is one.
+    virtual void Remove(int64_t userId) = 0;
     virtual std::optional<RankedEntry> Find(int64_t userId) const = 0;
     // Up to `count` entries from rank `first` on.
     virtual std::vector<RankedEntry> Range(int64_t first, int64_t count) const = 0;

@@ -42,6 +42,13 @@ if not rank then return nil end
 return {member, rank, redis.call('ZSCORE', KEYS[1], member)}
 )";
 
+// The user's member and its name, in one step.
+constexpr char kRemove[] = R"(
+local member = redis.call('HGET', KEYS[2], ARGV[1])
+if member then redis.call('ZREM', KEYS[1], member) end
+return redis.call('HDEL', KEYS[2], ARGV[1])
+)";
+
 std::string Member(int64_t seq, int64_t userId) {
     char text[64];
     std::snprintf(text, sizeof text, "%0*lld:%lld", kSeqDigits, static_cast<long long>(seq),
@@ -152,6 +159,10 @@ void RedisRankIndex::OfferAll(const std::vector<ScoreWrite>& entries) {
             if (reply->type == REDIS_REPLY_ERROR) throw StoreFailure("redis: " + Text(reply.get()));
         }
     }
+}
+
+void RedisRankIndex::Remove(int64_t userId) {
+    Command({"EVAL", kRemove, "2", set_, members_, std::to_string(userId)});
 }
 
 std::optional<RankedEntry> RedisRankIndex::Find(int64_t userId) const {

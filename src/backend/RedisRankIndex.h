@@ -23,6 +23,7 @@ public:
     void Offer(int64_t userId, double value, int64_t seq) override;
     // Sends the offers in batches without waiting for each answer.
     void OfferAll(const std::vector<ScoreWrite>& entries) override;
+    void Remove(int64_t userId) override;
     std::optional<RankedEntry> Find(int64_t userId) const override;
     std::vector<RankedEntry> Range(int64_t first, int64_t count) const override;
     int64_t Size() const override;

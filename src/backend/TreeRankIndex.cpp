@@ -21,6 +21,14 @@ void TreeRankIndex::Offer(int64_t userId, double value, int64_t seq) {
     tree_.insert(offered);
 }
 
+void TreeRankIndex::Remove(int64_t userId) {
+    std::unique_lock lock(mutex_);
+    const auto it = keys_.find(userId);
+    if (it == keys_.end()) return;
+    tree_.erase(it->second);
+    keys_.erase(it);
+}
+
 std::optional<RankedEntry> TreeRankIndex::Find(int64_t userId) const {
     std::shared_lock lock(mutex_);
     const auto it = keys_.find(userId);

@@ -15,6 +15,7 @@ namespace backend {
 class TreeRankIndex final : public RankIndex {
 public:
     void Offer(int64_t userId, double value, int64_t seq) override;
+    void Remove(int64_t userId) override;
     std::optional<RankedEntry> Find(int64_t userId) const override;
     std::vector<RankedEntry> Range(int64_t first, int64_t count) const override;
     int64_t Size() const override;
