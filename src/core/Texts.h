@@ -78,6 +78,8 @@ enum class Txt : int {
     RankColumn,
     PlayerColumn,
     ScoreColumn,
+    // Under the leaderboard: what the mark beside a score means.
+    VerifiedLegend,
     NoScoreYet,
     // Why the service refused a sign-up: {0} its code, {1} its own words.
     NameEmpty,

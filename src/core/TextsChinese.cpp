@@ -74,6 +74,7 @@ constexpr TextEntry kScreens[] = {
     {Txt::RankColumn, "排名"},
     {Txt::PlayerColumn, "玩家"},
     {Txt::ScoreColumn, "分数"},
+    {Txt::VerifiedLegend, "√ 服务器重放验证过的分数"},
     {Txt::NoScoreYet, "还没有成绩"},
     // The service answers in Chinese: its own words say it best.
     {Txt::NameEmpty, "{1}"},

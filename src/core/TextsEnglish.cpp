@@ -73,6 +73,7 @@ constexpr TextEntry kScreens[] = {
     {Txt::RankColumn, "Rank"},
     {Txt::PlayerColumn, "Player"},
     {Txt::ScoreColumn, "Score"},
+    {Txt::VerifiedLegend, "√ score verified by the server's replay"},
     {Txt::NoScoreYet, "No score yet"},
     {Txt::NameEmpty, "Please type a name"},
     {Txt::NameInvalid, "Visible characters only, 20 at most"},

@@ -27,6 +27,8 @@ struct LeaderboardEntry {
     int rank = 0;  // counted from 0
     BackendUser user;
     double value = 0;
+    // The server reproduced the value itself by playing the player's run record again.
+    bool verified = false;
 };
 
 struct LeaderboardQuery {

@@ -92,7 +92,10 @@ std::optional<std::vector<LeaderboardEntry>> EntriesOf(const json& body) {
         const std::optional<BackendUser> who = UserOf(*user);
         const double v = value->get<double>();
         if (!who || !std::isfinite(v)) return std::nullopt;
-        entries.push_back({rank->get<int>(), *who, v});
+        // A server from before runs were verified sends no mark: nothing of it is verified.
+        const auto verified = e.find("verified");
+        entries.push_back({rank->get<int>(), *who, v,
+                           verified != e.end() && verified->is_boolean() && verified->get<bool>()});
     }
     return entries;
 }
