@@ -5,6 +5,7 @@
 
 #include "core/GameMain.h"
 #include "core/Services.h"
+#include "core/Texts.h"
 #include "online/ListItem.h"
 #include "online/Login.h"
 #include "online/ScrollList.h"
@@ -123,6 +124,7 @@ void BuildLoginPanel(Node& panel, GameMain& game) {
 }
 
 void BuildRankList(Node& panel, GameMain& game) {
+    game.rankListPanel = &panel;
     auto& list = panel.AddComponent<ScrollList>();
     auto& title = ui::Label(panel, "title", Txt::Leaderboard, 80, {0.5f, 1}, {0, -140}, {900, 120});
     title.color = pal::kGold;
@@ -163,11 +165,45 @@ void BuildRankList(Node& panel, GameMain& game) {
         panel.SetActive(false);
     };
     ui::MakeButton(panel, "CloseRankButton", Txt::Close, {0.5f, 0}, {0, 160}, {360, 110}, close);
+    ui::MakeButton(panel, "DeleteAccountButton", Txt::DeleteAccount, {0.5f, 0}, {-380, 160},
+                   {300, 110}, [&game] {
+                       game.ButtonSelSound();
+                       if (game.deleteAccountDialog) game.deleteAccountDialog->SetActive(true);
+                   });
     auto& keys = panel.AddComponent<ListKeys>();
     keys.scroll = &scroll;
     keys.viewHeight = viewHeight;
     keys.close = close;
     if (game.buttonRankList) game.buttonRankList->AddListener([&panel] { panel.SetActive(true); });
+}
+
+void BuildDeleteAccountDialog(Node& dialog, GameMain& game) {
+    game.deleteAccountDialog = &dialog;
+    ui::Label(dialog, "question", Txt::DeleteAccountQuestion, 52, {0.5f, 0.5f}, {0, 300},
+              {960, 200});
+    auto& problem = ui::Label(dialog, "errorText", "", 40, {0.5f, 0.5f}, {0, 170}, {900, 70});
+    problem.color = engine::Color{1, 0.45f, 0.4f, 1};
+    // The safe answer comes first, so the keyboard's focus opens on it.
+    ui::MakeButton(dialog, "KeepAccountButton", Txt::Cancel, {0.5f, 0.5f}, {0, 40}, {520, 140},
+                   [&game, &dialog, &problem] {
+                       game.ButtonSelSound();
+                       problem.text.clear();
+                       dialog.SetActive(false);
+                   });
+    ui::MakeButton(dialog, "ConfirmDeleteButton", Txt::DeleteAccountConfirm, {0.5f, 0.5f},
+                   {0, -140}, {520, 140}, [&game, &dialog, &problem] {
+                       game.ButtonSelSound();
+                       engine::Ref<Node> shown(&dialog);
+                       game.DeleteAccount([shown, &problem](bool deleted) {
+                           if (!shown) return;
+                           if (!deleted) {
+                               problem.text = std::string(Texts::Get(Txt::DeleteAccountFailed));
+                               return;
+                           }
+                           problem.text.clear();
+                           shown->SetActive(false);
+                       });
+                   });
 }
 
 }  // namespace Game

@@ -20,6 +20,7 @@
 #include "online/ScrollList.h"
 #include "platform/backend/BackendUserFile.h"
 #include "platform/backend/HttpBackend.h"
+#include "scene/KeyFocus.h"
 #include "support/TestWorld.h"
 
 namespace Game {
@@ -293,6 +294,49 @@ TEST_P(OnlineGame, AForgottenSessionIsRenewedAndAForgottenAccountMeansANewSignUp
     EXPECT_FALSE(after.Game().user.has_value());
     EXPECT_FALSE(file.Load().has_value());
     EXPECT_TRUE(after.World().Log().Contains("the back-end no longer knows this install's user"));
+}
+
+TEST_P(OnlineGame, TheBoardDeletesTheAccountAfterAQuestionThatOpensOnCancel) {
+    TempDir gameData;
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
+    const platform::BackendUserFile file(gameData.Path());
+    {
+        Launch game(gameData.Path(), server.Port());
+        ASSERT_TRUE(game.Launched());
+        ASSERT_TRUE(game.SignUp("ann"));
+        game.EndRunWith(30);
+        ASSERT_TRUE(game.Settled());
+        ASSERT_EQ(Top(server).size(), 1u);
+        game.OpenList();
+        const auto ask = [&] {
+            game.World().Click("DeleteAccountButton");
+            game.World().Frames(2);
+            EXPECT_TRUE(game.Shown("deleteAccountCanvas"));
+        };
+        ask();
+        const engine::Node* focused =
+            game.World().Find("KeyFocus")->GetComponent<KeyFocus>()->Focused();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->Name(), "KeepAccountButton");
+        game.World().Click("KeepAccountButton");
+        game.World().Frame();
+        EXPECT_FALSE(game.Shown("deleteAccountCanvas"));
+        EXPECT_TRUE(file.Load().has_value()) << "cancel keeps the account";
+
+        ask();
+        game.World().Click("ConfirmDeleteButton");
+        ASSERT_TRUE(game.Until([&] { return game.Shown("loginPanel"); }));
+        EXPECT_FALSE(game.Shown("deleteAccountCanvas"));
+        EXPECT_FALSE(game.Shown("rankListPanel"));
+        EXPECT_FALSE(game.Game().user.has_value());
+    }
+    EXPECT_FALSE(file.Load().has_value());
+    EXPECT_TRUE(Top(server).empty());
+    Launch next(gameData.Path(), server.Port());
+    ASSERT_TRUE(next.Launched());
+    EXPECT_TRUE(next.Shown("loginPanel"));
+    EXPECT_TRUE(next.SignUp("ann")) << "the name is free again";
+    EXPECT_TRUE(next.Game().user.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backings, OnlineGame, ::testing::ValuesIn(backendtest::kBackings),

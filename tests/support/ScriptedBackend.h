@@ -35,6 +35,7 @@ public:
     std::vector<platform::BackendError> signUpErrors;
     Error leaderboardError;
     Error aroundMeError;
+    Error deleteError;
     std::vector<platform::LeaderboardEntry> leaderboard;
     std::vector<platform::LeaderboardEntry> aroundMe;
 
@@ -55,6 +56,7 @@ public:
     std::vector<SignUpRequest> signUps;
     std::vector<platform::LeaderboardQuery> leaderboardQueries;
     std::vector<platform::LeaderboardQuery> aroundMeQueries;
+    int deletions = 0;
 
     static platform::BackendError Fail(std::string message = "unreachable") {
         return {503, std::move(message)};
@@ -89,6 +91,11 @@ public:
                    RunDone done) override {
         runs.push_back({user, score, record});
         done(std::nullopt, true);
+    }
+    void DeleteAccount(Done done) override {
+        ++deletions;
+        if (!deleteError) currentUser.reset();
+        done(deleteError);
     }
     void LeaderboardResults(const platform::LeaderboardQuery& query, EntriesDone done) override {
         leaderboardQueries.push_back(query);

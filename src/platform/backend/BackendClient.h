@@ -65,6 +65,9 @@ public:
     using RunDone = std::function<void(std::optional<BackendError>, bool verified)>;
     virtual void SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
                            RunDone done) = 0;
+    // Deletes the signed-in account, its entry on the board and what it saved; on success
+    // there is no current user, and the next launch signs up anew.
+    virtual void DeleteAccount(Done done) = 0;
     virtual void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) = 0;
     virtual void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) = 0;
     // Runs the callbacks of the answers that have arrived; the frame loop calls it once a
@@ -89,6 +92,7 @@ public:
     void SubmitRun(const BackendUser&, int64_t, const std::string&, RunDone done) override {
         done(Offline(), false);
     }
+    void DeleteAccount(Done done) override { done(Offline()); }
     void LeaderboardResults(const LeaderboardQuery&, EntriesDone done) override {
         done(Offline(), {});
     }

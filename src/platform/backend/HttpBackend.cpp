@@ -277,6 +277,19 @@ void HttpBackend::SubmitRun(const BackendUser& user, int64_t score, const std::s
     });
 }
 
+void HttpBackend::DeleteAccount(Done done) {
+    if (!account_) return Fail(Ours("no user signed in"), [done](BackendError e) { done(e); });
+    const json body = {{"password", account_->password}};
+    Call("DELETE", "/v1/users/me", &body, true, [this, done](const Answer& a) {
+        if (a.error) return done(a.error);
+        engine::Log::Write("the back-end account of this install is deleted");
+        file_.Forget();
+        account_.reset();
+        confirmed_ = false;
+        done(std::nullopt);
+    });
+}
+
 void HttpBackend::Leaderboard(const std::string& path, const LeaderboardQuery& q, bool withSkip,
                               bool withSession, EntriesDone done) {
     std::string keys;
