@@ -86,9 +86,12 @@ const Statement kStatements[] = {
     {"insert_object",
      "INSERT INTO objects (object_id, class_name, words, user_id, created_at) "
      "VALUES ($1, $2, $3, $4, $5)"},
+    // A write of a user deleted meanwhile is dropped, so it fails none of the others in its
+    // batch.
     {"upsert_score",
      "INSERT INTO statistics (statistic, user_id, value, seq, updated_at) "
-     "VALUES ($1, $2, $3, $4, $5) "
+     "SELECT $1::TEXT, $2::BIGINT, $3::DOUBLE PRECISION, $4::BIGINT, $5::BIGINT "
+     "WHERE EXISTS (SELECT 1 FROM users WHERE id = $2::BIGINT) "
      "ON CONFLICT (statistic, user_id) DO UPDATE SET "
      "value = excluded.value, seq = excluded.seq, updated_at = excluded.updated_at "
      "WHERE excluded.value > statistics.value "

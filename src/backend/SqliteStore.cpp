@@ -91,9 +91,10 @@ constexpr char kSetKey[] = "UPDATE users SET name_key = ?2 WHERE id = ?1";
 constexpr char kInsertObject[] =
     "INSERT INTO objects (object_id, class_name, words, user_id, created_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5)";
+// A write of a user deleted meanwhile is dropped, so it fails none of the others in its batch.
 constexpr char kUpsertScore[] =
     "INSERT INTO statistics (statistic, user_id, value, seq, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5) "
+    "SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS (SELECT 1 FROM users WHERE id = ?2) "
     "ON CONFLICT (statistic, user_id) DO UPDATE SET "
     "value = excluded.value, seq = excluded.seq, updated_at = excluded.updated_at "
     "WHERE excluded.value > statistics.value "

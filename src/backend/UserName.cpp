@@ -91,13 +91,14 @@ bool Visible(char32_t cp) {
            !iswspace_l(static_cast<wint_t>(cp), UnicodeLocale()) && !Invisible(cp);
 }
 
-// UTF-16 for ICU and back; `text` is valid UTF-8 or has been refused before.
+// UTF-16 for ICU and back. A sign-in may bring broken UTF-8: its bad bytes become U+FFFD,
+// which no stored name holds.
 std::u16string ToUtf16(std::string_view text) {
     std::u16string out(text.size() + 1, u'\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8Lenient(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
-                         static_cast<int32_t>(text.size()), &status);
+    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
     out.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
     return out;
 }

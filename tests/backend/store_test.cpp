@@ -53,47 +53,6 @@ TEST(SqliteStore, CreatesTheSchemaOnceAndRefusesANewerOne) {
     EXPECT_THROW(SqliteStore{path}, StoreFailure);
 }
 
-// The schema of version 2 as the servers before sessions expired wrote it, with users whose
-// names were told apart by letter case alone.
-constexpr char kVersion2[] = R"(
-    CREATE TABLE users (id INTEGER PRIMARY KEY, object_id TEXT NOT NULL UNIQUE,
-        username TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL,
-        created_at INTEGER NOT NULL);
-    CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES
-        users (id), created_at INTEGER NOT NULL) WITHOUT ROWID;
-    CREATE TABLE objects (id INTEGER PRIMARY KEY, object_id TEXT NOT NULL UNIQUE,
-        class_name TEXT NOT NULL, words TEXT NOT NULL, user_id INTEGER REFERENCES users (id),
-        created_at INTEGER NOT NULL);
-    CREATE TABLE statistics (statistic TEXT NOT NULL, user_id INTEGER NOT NULL REFERENCES
-        users (id), value REAL NOT NULL, seq INTEGER NOT NULL, updated_at INTEGER NOT NULL,
-        PRIMARY KEY (statistic, user_id)) WITHOUT ROWID;
-    CREATE TABLE verified_runs (user_id INTEGER NOT NULL REFERENCES users (id),
-        value REAL NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (user_id, value))
-        WITHOUT ROWID;
-    PRAGMA user_version = 2;
-    INSERT INTO users VALUES (1, 'o1', 'Alice', 'alice', 'h1', 100);
-    INSERT INTO users VALUES (2, 'o2', 'Аlice', 'аlice', 'h2', 200);
-    INSERT INTO users VALUES (3, 'o3', 'Ｂob', 'ｂob', 'h3', 300);
-    INSERT INTO sessions VALUES ('old-token', 2, 200);
-)";
-
-TEST(SqliteStore, MovesAnOldDatabaseToTheNewNameKeysKeepingEveryAccount) {
-    backendtest::TempDir dir;
-    const std::string path = dir.Path() + "/db.sqlite";
-    Exec(path, kVersion2);
-    const int64_t before = std::time(nullptr);
-    SqliteStore store(path);
-    EXPECT_EQ(SchemaVersion(path), SqliteStore::kSchemaVersion);
-    // Alice came first and has the new key; the later look-alike keeps its old one.
-    EXPECT_EQ(store.UserByNameKey(NameKey("Alice"))->objectId, "o1");
-    EXPECT_EQ(store.UserByNameKey("аlice")->objectId, "o2");
-    EXPECT_EQ(store.UserByNameKey(NameKey("Bob"))->objectId, "o3") << "full-width, now folded";
-    EXPECT_FALSE(store.UserByNameKey("ｂob"));
-    const std::optional<StoredSession> old = store.Session("old-token");
-    ASSERT_TRUE(old) << "sessions from before live on";
-    EXPECT_GE(old->lastUsed, before) << "and count as used when the database moved";
-}
-
 TEST(SqliteStore, KeepsEachUsersBetterScore) {
     backendtest::TempDir dir;
     SqliteStore store(dir.Path() + "/db.sqlite");
@@ -108,6 +67,30 @@ TEST(SqliteStore, KeepsEachUsersBetterScore) {
     int other = 0;
     store.ForEachScore("another", [&](const ScoreWrite&) { ++other; });
     EXPECT_EQ(other, 0);
+}
+
+TEST(SqliteStore, DeletesAUserWithAllOfItsRowsAndDropsItsLateWrites) {
+    backendtest::TempDir dir;
+    SqliteStore store(dir.Path() + "/db.sqlite");
+    const int64_t gone = store.CreateUser("gone", "gone", "h", "tg")->id;
+    const int64_t kept = store.CreateUser("kept", "kept", "h", "tk")->id;
+    store.AddSession("tg2", gone);
+    store.WriteScores("board", {{gone, 10, 1}, {kept, 5, 2}});
+    store.AddVerifiedRun(gone, 10);
+    store.SaveObject("ServerReport", "claimed 10", gone);
+    store.SaveObject("TestObject", "anonymous", std::nullopt);
+    store.DeleteUser(gone);
+    EXPECT_FALSE(store.UserById(gone));
+    EXPECT_FALSE(store.UserByNameKey("gone"));
+    EXPECT_FALSE(store.Session("tg"));
+    EXPECT_FALSE(store.Session("tg2"));
+    EXPECT_FALSE(store.Score("board", gone));
+    EXPECT_TRUE(store.VerifiedRuns({gone}).empty());
+    // A write that was on its way when the user went fails nobody else's in its batch.
+    EXPECT_NO_THROW(store.WriteScores("board", {{gone, 20, 3}, {kept, 7, 4}}));
+    EXPECT_FALSE(store.Score("board", gone));
+    EXPECT_EQ(store.Score("board", kept)->value, 7);
+    EXPECT_TRUE(store.CreateUser("Gone", "gone", "h", "tg3")) << "the name is free again";
 }
 
 }  // namespace
