@@ -149,10 +149,12 @@ Reply BackendService::SignIn(const Caller& caller, const json& body) {
     std::optional<StoredUser> user = store_.UserByNameKey(key);
     bool match = passwords_.Verify(
         user ? std::optional<std::string>(user->passwordHash) : std::nullopt, password);
-    // An account whose new key another account had kept the key of the servers before.
+    // An account whose new key another account had kept the key of the servers before. The
+    // second hash is computed whether or not that key is anybody's, so the time tells nothing.
     if (const std::string legacy = LegacyNameKey(name); !match && legacy != key) {
         user = store_.UserByNameKey(legacy);
-        match = user && passwords_.Verify(user->passwordHash, password);
+        match = passwords_.Verify(
+            user ? std::optional<std::string>(user->passwordHash) : std::nullopt, password);
     }
     if (!match) throw ApiError::WrongLogin();
     const std::string token = NewToken();
