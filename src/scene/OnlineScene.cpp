@@ -181,7 +181,7 @@ void BuildDeleteAccountDialog(Node& dialog, GameMain& game) {
     game.deleteAccountDialog = &dialog;
     ui::Label(dialog, "question", Txt::DeleteAccountQuestion, 52, {0.5f, 0.5f}, {0, 300},
               {960, 200});
-    auto& problem = ui::Label(dialog, "errorText", "", 40, {0.5f, 0.5f}, {0, 170}, {900, 70});
+    auto& problem = ui::Label(dialog, "deleteErrorText", "", 40, {0.5f, 0.5f}, {0, 170}, {900, 70});
     problem.color = engine::Color{1, 0.45f, 0.4f, 1};
     // The safe answer comes first, so the keyboard's focus opens on it.
     ui::MakeButton(dialog, "KeepAccountButton", Txt::Cancel, {0.5f, 0.5f}, {0, 40}, {520, 140},
