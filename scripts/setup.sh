@@ -10,7 +10,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libfontconfig-dev
   fonts-wqy-microhei xvfb xauth libgl1-mesa-dri xdotool
   libcpp-httplib-dev libsodium-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates
-  libboost1.81-dev libpqxx-dev libhiredis-dev postgresql-15 redis-server clang libclang-rt-14-dev
+  libboost1.81-dev libpqxx-dev libhiredis-dev libicu-dev postgresql-15 redis-server clang
+  libclang-rt-14-dev
 )
 
 missing=()

@@ -1,53 +1,20 @@
 #include "Board.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Asker.h"
 #include "online/ScrollList.h"
-#include "platform/backend/HttpBackend.h"
 
 namespace cli {
 namespace {
 
-using platform::BackendError;
 using platform::LeaderboardEntry;
-
-// Asks one thing of the back-end and waits for its answer (at most 15 s).
-class Asker {
-public:
-    explicit Asker(const std::string& dataFolder) : backend_(dataFolder) {}
-    platform::HttpBackend& Backend() { return backend_; }
-
-    void Wait(const char* what) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        for (backend_.DeliverAnswers(); !answered_ && std::chrono::steady_clock::now() < end;
-             backend_.DeliverAnswers())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (!answered_) throw OnlineFailure{std::string("no answer to the ") + what};
-        answered_ = false;
-        if (error_) throw OnlineFailure{std::string(what) + ": " + error_->message};
-    }
-    template <class... Rest>
-    auto Done(Rest*... out) {
-        return [this, out...](std::optional<BackendError> error, auto... values) {
-            answered_ = true;
-            error_ = std::move(error);
-            ((*out = std::move(values)), ...);
-        };
-    }
-
-private:
-    platform::HttpBackend backend_;
-    bool answered_ = false;
-    std::optional<BackendError> error_;
-};
 
 nlohmann::ordered_json Entry(const LeaderboardEntry& e) {
     // Whole scores as whole numbers, as the list shows them.
@@ -69,11 +36,7 @@ void PrintRow(std::ostream& out, const std::string& rank, const LeaderboardEntry
 void PrintBoard(const Options& o, std::ostream& out) {
     Asker ask(o.dataDir);
     platform::HttpBackend& backend = ask.Backend();
-    backend.Initialize(o.backend, ask.Done());
-    ask.Wait("connection");
-    std::optional<platform::BackendUser> user;
-    backend.CurrentUser(ask.Done(&user));
-    ask.Wait("user look-up");
+    const std::optional<platform::BackendUser> user = Connect(ask, o);
 
     platform::LeaderboardQuery query{"world_allTime", "_User", -1, 0, 100, {"username"}};
     std::vector<LeaderboardEntry> top, own;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Asker.h"
 #include "Board.h"
 #include "Session.h"
 #include "StateDump.h"
@@ -24,10 +25,12 @@ constexpr const char* kUsage =
     "                  [--data-dir DIR] [--format ascii|json] [--trace] [--check] [--continue]\n"
     "                  [--digests] [--save-salt TEXT] [--backend-server URL [--sign-up NAME]]\n"
     "  dungeon-cli board --backend-server URL [--data-dir DIR] [--format ascii|json]\n"
+    "  dungeon-cli account delete --backend-server URL [--data-dir DIR]\n"
     "  dungeon-cli replay FILE [--format ascii|json] [--save-salt TEXT] [--ticket-seed HEX]\n"
     "back-end: --backend-server http://127.0.0.1:PORT or https://...; --backend-id ID and\n"
     "  --backend-key KEY when it is not the build's own application; online, the data folder\n"
-    "  keeps the player, and --sign-up names a new one\n"
+    "  keeps the player, and --sign-up names a new one; account delete deletes that player's\n"
+    "  account on the back-end (its scores too) and the folder forgets it\n"
     "key script: L R U D walk, l r u d throw, . waits one key interval, S saves,\n"
     "  A watches the floor-bonus advertisement, W the revive advertisement,\n"
     "  G gives up the revive, N restarts after the game over, T closes the tip,\n"
@@ -87,10 +90,14 @@ Options Parse(const std::vector<std::string>& args) {
         return o;
     }
     o.command = args[0];
-    if (o.command != "floor" && o.command != "run" && o.command != "board" && o.command != "replay")
+    if (o.command != "floor" && o.command != "run" && o.command != "board" &&
+        o.command != "replay" && o.command != "account")
         throw BadArguments{"unknown command " + Quoted(o.command)};
+    const bool account = o.command == "account";
+    if (account && (args.size() < 2 || args[1] != "delete"))
+        throw BadArguments{"account takes delete"};
     bool haveSeed = false;
-    for (size_t k = 1; k < args.size(); ++k) {
+    for (size_t k = account ? 2 : 1; k < args.size(); ++k) {
         const std::string& flag = args[k];
         if (o.command == "replay" && o.recordFile.empty() && !flag.starts_with("--")) {
             o.recordFile = flag;
@@ -101,7 +108,7 @@ Options Parse(const std::vector<std::string>& args) {
             return args[++k];
         };
         const bool forRun = o.command == "run";
-        const bool online = forRun || o.command == "board";
+        const bool online = forRun || o.command == "board" || account;
         if (flag == "--seed" && o.command != "replay") {
             o.seed = Number<uint64_t>(flag, value());
             haveSeed = true;
@@ -156,8 +163,8 @@ Options Parse(const std::vector<std::string>& args) {
     if (!haveSeed)
         o.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     if (o.command == "run" && !o.haveKeys) throw BadArguments{"--keys is required"};
-    if (o.command == "board" && o.backend.server.empty())
-        throw BadArguments{"board needs --backend-server"};
+    if ((o.command == "board" || account) && o.backend.server.empty())
+        throw BadArguments{o.command + " needs --backend-server"};
     if (!o.signUp.empty() && o.backend.server.empty())
         throw BadArguments{"--sign-up needs --backend-server"};
     if (o.command == "replay" && o.recordFile.empty())
@@ -254,6 +261,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (o.command == "replay") return Replay(o, out, err);
         if (o.command == "board") {
             PrintBoard(o, out);
+            return 0;
+        }
+        if (o.command == "account") {
+            DeleteAccount(o, out);
             return 0;
         }
         return Play(o, out, err);

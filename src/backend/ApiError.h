@@ -18,11 +18,13 @@ struct ApiError {
     static ApiError TooLong() { return {400, 104, "内容过长"}; }
     static ApiError EmptyName() { return {400, 200, "用户名不能为空"}; }
     static ApiError BadName() { return {400, 217, "用户名只能包含可见字符，最多20个字"}; }
+    static ApiError TooManyMarks() { return {400, 218, "用户名中的附加符号过多"}; }
     static ApiError BadPassword() { return {400, 201, "密码长度需为6到128个字符"}; }
     static ApiError NameTaken() { return {400, 202, "用户名已被占用"}; }
     static ApiError WrongAppKey() { return {401, 401, "应用密钥错误"}; }
     static ApiError NoSession() { return {401, 209, "登录已失效，请重新登录"}; }
     static ApiError WrongLogin() { return {401, 210, "用户名或密码错误"}; }
+    static ApiError WrongPassword() { return {403, 211, "密码错误"}; }
     static ApiError NotFound() { return {404, 404, "接口不存在"}; }
     static ApiError NoLeaderboard() { return {404, 141, "排行榜不存在"}; }
     static ApiError BodyTooLarge() { return {413, 413, "请求内容过大"}; }

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <ctime>
 #include <set>
 #include <unordered_map>
 
 #include "backend/ApiError.h"
 #include "backend/Reply.h"
+#include "backend/RequestBody.h"
 #include "backend/Secrets.h"
 #include "backend/UserName.h"
 
@@ -20,48 +21,19 @@ constexpr size_t kMaxWordsBytes = 1024;
 // A run record of a long evening is a few hundred kilobytes at most.
 constexpr size_t kMaxRecordBytes = 256 * 1024;
 constexpr int64_t kMaxRunScore = 1'000'000'000;
-constexpr size_t kMinPasswordBytes = 6;
-constexpr size_t kMaxPasswordBytes = 128;
-constexpr size_t kTokenBytes = 32;  // 256 bits
 constexpr double kMaxStatistic = 1e15;
 constexpr int kMaxLimit = 100;
 constexpr int64_t kMaxSkip = 1'000'000'000;
+constexpr size_t kTokenBytes = 32;  // 256 bits
 const char* const kClasses[] = {"TestObject", "ServerReport"};
-
-// The body must be an object whose members are all among `allowed`.
-const json& Object(const json& body, std::initializer_list<const char*> allowed,
-                   const ApiError& unknownMember = ApiError::BadRequest()) {
-    if (!body.is_object()) throw ApiError::BadRequest();
-    for (const auto& [key, value] : body.items()) {
-        bool known = false;
-        for (const char* a : allowed) known = known || key == a;
-        if (!known) throw unknownMember;
-    }
-    return body;
-}
-
-const std::string& Text(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) throw ApiError::BadRequest();
-    return it->get_ref<const std::string&>();
-}
+// How often at most a session's last use is written.
+constexpr int64_t kTouchEvery = 3600;
 
 double Statistic(const json& value) {
     if (!value.is_number()) throw ApiError::BadRequest();
     const double v = value.get<double>();
     if (!std::isfinite(v) || std::fabs(v) > kMaxStatistic) throw ApiError::BadRequest();
     return v;
-}
-
-std::string Password(const json& body) {
-    const std::string& password = Text(body, "password");
-    if (password.size() < kMinPasswordBytes || password.size() > kMaxPasswordBytes)
-        throw ApiError::BadPassword();
-    return password;
-}
-
-json UserAnswer(const StoredUser& user, const std::string& token) {
-    return {{"objectId", user.objectId}, {"username", user.username}, {"sessionToken", token}};
 }
 
 // The one value of a query parameter; two of one name are refused.
@@ -121,6 +93,14 @@ bool ValidTokenForm(const std::string& token) {
 
 }  // namespace
 
+std::string BackendService::NewToken() {
+    return RandomHex(kTokenBytes);
+}
+
+json BackendService::UserAnswer(const StoredUser& user, const std::string& token) {
+    return {{"objectId", user.objectId}, {"username", user.username}, {"sessionToken", token}};
+}
+
 BackendService::BackendService(Store& store, Leaderboard& board, PasswordHasher& passwords,
                                RunVerifier& runs, const ServerSettings& settings)
     : store_(store),
@@ -132,18 +112,21 @@ BackendService::BackendService(Store& store, Leaderboard& board, PasswordHasher&
       signInsByAddress_(settings.signInPerMinute),
       signInsByName_(settings.signInPerMinute),
       writesByAddress_(settings.writesPerMinuteAddress),
-      writesByUser_(settings.writesPerMinuteUser) {}
+      writesByUser_(settings.writesPerMinuteUser),
+      passwordChecksByUser_(settings.signInPerMinute),
+      sessionLifetime_(settings.sessionLifetime),
+      touchEvery_(std::min<int64_t>(kTouchEvery, settings.sessionLifetime / 2)) {}
 
 Reply BackendService::SignUp(const Caller& caller, const json& body) {
     Object(body, {"username", "password"});
     const std::string& name = Text(body, "username");
     if (const std::optional<ApiError> bad = CheckUserName(name)) throw *bad;
-    const std::string password = Password(body);
+    const std::string& password = Password(body);
     if (!signUps_.Allow(caller.address)) throw ApiError::TooMany();
     const std::string key = NameKey(name);
     // A cheap look first spares the hash for a name that is plainly taken.
     if (store_.UserByNameKey(key)) throw ApiError::NameTaken();
-    const std::string token = RandomHex(kTokenBytes);
+    const std::string token = NewToken();
     const std::optional<StoredUser> user =
         store_.CreateUser(name, key, passwords_.Hash(password), Sha256Hex(token));
     if (!user) throw ApiError::NameTaken();
@@ -153,16 +136,23 @@ Reply BackendService::SignUp(const Caller& caller, const json& body) {
 Reply BackendService::SignIn(const Caller& caller, const json& body) {
     Object(body, {"username", "password"});
     const std::string& name = Text(body, "username");
-    const std::string password = Password(body);
+    const std::string& password = Password(body);
     if (name.size() > 4 * 20) throw ApiError::WrongLogin();
     const std::string key = NameKey(name);
     if (!signInsByAddress_.Allow(caller.address) || !signInsByName_.Allow(key))
         throw ApiError::TooMany();
-    const std::optional<StoredUser> user = store_.UserByNameKey(key);
-    const bool match = passwords_.Verify(
+    std::optional<StoredUser> user = store_.UserByNameKey(key);
+    bool match = passwords_.Verify(
         user ? std::optional<std::string>(user->passwordHash) : std::nullopt, password);
+    // An account whose new key another account had kept the key of the servers before. The
+    // second hash is computed whether or not that key is anybody's, so the time tells nothing.
+    if (const std::string legacy = LegacyNameKey(name); !match && legacy != key) {
+        user = store_.UserByNameKey(legacy);
+        match = passwords_.Verify(
+            user ? std::optional<std::string>(user->passwordHash) : std::nullopt, password);
+    }
     if (!match) throw ApiError::WrongLogin();
-    const std::string token = RandomHex(kTokenBytes);
+    const std::string token = NewToken();
     store_.AddSession(Sha256Hex(token), user->id);
     return {200, UserAnswer(*user, token)};
 }
@@ -174,9 +164,18 @@ std::optional<int64_t> BackendService::OptionalSessionUser(const Caller& caller)
 
 int64_t BackendService::SessionUser(const Caller& caller) {
     if (!caller.session || !ValidTokenForm(*caller.session)) throw ApiError::NoSession();
-    const std::optional<int64_t> id = store_.SessionUser(Sha256Hex(*caller.session));
-    if (!id) throw ApiError::NoSession();
-    return *id;
+    const std::string hash = Sha256Hex(*caller.session);
+    const std::optional<StoredSession> session = store_.Session(hash);
+    if (!session) throw ApiError::NoSession();
+    const int64_t now = std::time(nullptr);
+    const int64_t idle = now - session->lastUsed;
+    if (idle > sessionLifetime_) {
+        store_.EndSession(hash);
+        throw ApiError::NoSession();
+    }
+    // The last use is written seldom, so that most requests only read.
+    if (idle >= touchEvery_) store_.TouchSession(hash, now);
+    return session->userId;
 }
 
 void BackendService::LimitWrites(const Caller& caller, std::optional<int64_t> userId) {

@@ -38,6 +38,12 @@ public:
     Reply SignUp(const Caller& caller, const nlohmann::json& body);
     Reply SignIn(const Caller& caller, const nlohmann::json& body);
     Reply Me(const Caller& caller);
+    // Ends the caller's session.
+    Reply SignOut(const Caller& caller);
+    // With the account's password: a new one, every other session ended and a fresh token.
+    Reply ChangePassword(const Caller& caller, const nlohmann::json& body);
+    // With the account's password: the account and everything of it goes, its name is free.
+    Reply DeleteAccount(const Caller& caller, const nlohmann::json& body);
     Reply SaveObject(const Caller& caller, const std::string& className,
                      const nlohmann::json& body);
     // On a server that verifies runs the value is held pending: only the run record that
@@ -52,8 +58,13 @@ public:
     Reply AroundMe(const Caller& caller, const std::string& statistic, const QueryParams& query);
 
 private:
-    // The signed-in user's id; throws when the session is missing, malformed or unknown.
+    static std::string NewToken();
+    static nlohmann::json UserAnswer(const StoredUser& user, const std::string& token);
+    // The signed-in user's id; throws when the session is missing, malformed, unknown or
+    // unused for longer than its lifetime. Moves the session's last use on.
     int64_t SessionUser(const Caller& caller);
+    // The signed-in user whose password is the body's `password`; throws when it is not.
+    StoredUser CheckedUser(const Caller& caller, const nlohmann::json& body);
     std::optional<int64_t> OptionalSessionUser(const Caller& caller);
     void LimitWrites(const Caller& caller, std::optional<int64_t> userId);
     nlohmann::json Entries(const std::vector<RankedEntry>& entries, bool withName);
@@ -68,6 +79,9 @@ private:
     RateLimiter signInsByName_;
     RateLimiter writesByAddress_;
     RateLimiter writesByUser_;
+    RateLimiter passwordChecksByUser_;
+    int64_t sessionLifetime_;
+    int64_t touchEvery_;
 };
 
 }  // namespace backend

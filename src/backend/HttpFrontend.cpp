@@ -95,6 +95,13 @@ void HttpFrontend::Server::Routes() {
     routes_.Post("/v1/login",
                  [this](const HttpRequest& r) { return service_.SignIn(r.CallerOf(), r.Json()); });
     routes_.Get("/v1/users/me", [this](const HttpRequest& r) { return service_.Me(r.CallerOf()); });
+    routes_.Post("/v1/logout", [this](const HttpRequest& r) { return service_.SignOut(r.CallerOf()); });
+    routes_.Put("/v1/users/me/password", [this](const HttpRequest& r) {
+        return service_.ChangePassword(r.CallerOf(), r.Json());
+    });
+    routes_.Delete("/v1/users/me", [this](const HttpRequest& r) {
+        return service_.DeleteAccount(r.CallerOf(), r.Json());
+    });
     routes_.Post("/v1/classes/{class}", [this](const HttpRequest& r) {
         return service_.SaveObject(r.CallerOf(), r.params[0], r.Json());
     });

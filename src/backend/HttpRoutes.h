@@ -74,6 +74,10 @@ public:
     Route& Put(std::string_view pattern, F f) {
         return Add("PUT", pattern, Wrapped(std::move(f)));
     }
+    template <class F>
+    Route& Delete(std::string_view pattern, F f) {
+        return Add("DELETE", pattern, Wrapped(std::move(f)));
+    }
 
     // The route of a method and decoded path, with what its placeholders matched; null when
     // none.

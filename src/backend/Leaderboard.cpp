@@ -105,6 +105,19 @@ Leaderboard::IndexState Leaderboard::State() {
     }
 }
 
+void Leaderboard::RemoveUser(int64_t userId) {
+    // The index must answer before the store changes, or the two would part; the entry goes
+    // from the index after the store, so that a fill under way cannot bring it back.
+    index_.Complete();
+    store_.DeleteUser(userId);
+    try {
+        index_.Remove(userId);
+    } catch (const StoreFailure& e) {
+        ++indexFailures_;
+        ServerLog::Line(std::string("rank index kept a deleted player's entry: ") + e.what());
+    }
+}
+
 int64_t Leaderboard::NextSeq() {
     const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch())

@@ -43,6 +43,9 @@ public:
     int64_t IndexFailures() const { return indexFailures_; }
     int64_t Fills() const { return fills_; }
 
+    // Deletes the user from the store (Store::DeleteUser) and their entry from the index.
+    void RemoveUser(int64_t userId);
+
 private:
     // Whether the index holds every entry; asks for a fill when it does not.
     bool IndexReady();

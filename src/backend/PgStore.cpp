@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "backend/Secrets.h"
+#include "backend/UserName.h"
 
 namespace backend {
 namespace {
@@ -65,7 +66,13 @@ constexpr const char* kMigrations[PgStore::kSchemaVersion] = {
            created_at BIGINT NOT NULL,
            PRIMARY KEY (user_id, save_hash));
        CREATE INDEX run_tickets_user ON run_tickets (user_id);)",
+    // Sessions from before count as used now; names move to their new keys (RekeyNames).
+    R"(ALTER TABLE sessions ADD COLUMN last_used_at BIGINT NOT NULL DEFAULT 0;
+       UPDATE sessions SET last_used_at = EXTRACT(EPOCH FROM now())::BIGINT;
+       CREATE INDEX statistics_by_user ON statistics (user_id);)",
 };
+// The schema version whose step also gives every user the name key of today's NameKey.
+constexpr int kRekeyedVersion = 5;
 
 struct Statement {
     const char* name;
@@ -77,19 +84,28 @@ const Statement kStatements[] = {
      "INSERT INTO users (object_id, username, name_key, password_hash, created_at) "
      "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (name_key) DO NOTHING RETURNING id"},
     {"insert_session",
-     "INSERT INTO sessions (token_hash, user_id, created_at) VALUES ($1, $2, $3)"},
+     "INSERT INTO sessions (token_hash, user_id, created_at, last_used_at) "
+     "VALUES ($1, $2, $3, $3)"},
     {"user_by_name_key",
      "SELECT id, object_id, username, password_hash FROM users WHERE name_key = $1"},
     {"user_by_id", "SELECT id, object_id, username, password_hash FROM users WHERE id = $1"},
     {"users_by_ids",
      "SELECT id, object_id, username, password_hash FROM users WHERE id = ANY ($1::BIGINT[])"},
-    {"session_user", "SELECT user_id FROM sessions WHERE token_hash = $1"},
+    {"session", "SELECT user_id, last_used_at FROM sessions WHERE token_hash = $1"},
+    {"touch_session",
+     "UPDATE sessions SET last_used_at = $2 WHERE token_hash = $1 AND last_used_at < $2"},
+    {"end_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"end_sessions_of", "DELETE FROM sessions WHERE user_id = $1"},
+    {"set_password", "UPDATE users SET password_hash = $2 WHERE id = $1"},
     {"insert_object",
      "INSERT INTO objects (object_id, class_name, words, user_id, created_at) "
      "VALUES ($1, $2, $3, $4, $5)"},
+    // A write of a user deleted meanwhile is dropped, so it fails none of the others in its
+    // batch.
     {"upsert_score",
      "INSERT INTO statistics (statistic, user_id, value, seq, updated_at) "
-     "VALUES ($1, $2, $3, $4, $5) "
+     "SELECT $1::TEXT, $2::BIGINT, $3::DOUBLE PRECISION, $4::BIGINT, $5::BIGINT "
+     "WHERE EXISTS (SELECT 1 FROM users WHERE id = $2::BIGINT) "
      "ON CONFLICT (statistic, user_id) DO UPDATE SET "
      "value = excluded.value, seq = excluded.seq, updated_at = excluded.updated_at "
      "WHERE excluded.value > statistics.value "
@@ -192,6 +208,20 @@ RankedEntry RankedOf(const pqxx::row& row, int64_t rank) {
     return {w.userId, w.value, w.seq, rank};
 }
 
+void RekeyNames(pqxx::work& tx) {
+    std::vector<int64_t> ids;
+    std::vector<std::pair<std::string, std::string>> users;
+    for (const pqxx::row& row : tx.exec("SELECT id, name_key, username FROM users ORDER BY id")) {
+        ids.push_back(row[0].as<int64_t>());
+        users.emplace_back(row[1].as<std::string>(), row[2].as<std::string>());
+    }
+    const std::vector<std::string> keys = MigratedNameKeys(users);
+    // No name key holds a control character, so these stand aside while the keys move.
+    tx.exec("UPDATE users SET name_key = chr(1) || id");
+    for (size_t i = 0; i < ids.size(); ++i)
+        tx.exec_params("UPDATE users SET name_key = $2 WHERE id = $1", ids[i], keys[i]);
+}
+
 }  // namespace
 
 PgStore::PgStore(const std::string& url) : pool_(kMaxConnections, [url] { return Open(url); }) {
@@ -223,7 +253,10 @@ void PgStore::Migrate(const std::string& url) {
         if (version > kSchemaVersion)
             throw StoreFailure("the database's schema version " + std::to_string(version) +
                                " is newer than this server's " + std::to_string(kSchemaVersion));
-        for (int v = version; v < kSchemaVersion; ++v) tx.exec(kMigrations[v]);
+        for (int v = version; v < kSchemaVersion; ++v) {
+            if (v + 1 == kRekeyedVersion) RekeyNames(tx);
+            tx.exec(kMigrations[v]);
+        }
         tx.exec(r.empty()
                     ? "INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")"
                     : "UPDATE schema_version SET version = " + std::to_string(kSchemaVersion));
@@ -273,11 +306,35 @@ void PgStore::AddSession(const std::string& tokenHash, int64_t userId) {
     });
 }
 
-std::optional<int64_t> PgStore::SessionUser(const std::string& tokenHash) {
-    return Run([&](pqxx::work& tx) -> std::optional<int64_t> {
-        const pqxx::result r = tx.exec_prepared("session_user", tokenHash);
+std::optional<StoredSession> PgStore::Session(const std::string& tokenHash) {
+    return Run([&](pqxx::work& tx) -> std::optional<StoredSession> {
+        const pqxx::result r = tx.exec_prepared("session", tokenHash);
         if (r.empty()) return std::nullopt;
-        return r[0][0].as<int64_t>();
+        return StoredSession{r[0][0].as<int64_t>(), r[0][1].as<int64_t>()};
+    });
+}
+
+void PgStore::TouchSession(const std::string& tokenHash, int64_t when) {
+    Run([&](pqxx::work& tx) {
+        tx.exec_prepared("touch_session", tokenHash, when);
+        return true;
+    });
+}
+
+void PgStore::EndSession(const std::string& tokenHash) {
+    Run([&](pqxx::work& tx) {
+        tx.exec_prepared("end_session", tokenHash);
+        return true;
+    });
+}
+
+void PgStore::ReplacePassword(int64_t userId, const std::string& passwordHash,
+                              const std::string& tokenHash) {
+    Run([&](pqxx::work& tx) {
+        tx.exec_prepared("set_password", userId, passwordHash);
+        tx.exec_prepared("end_sessions_of", userId);
+        tx.exec_prepared("insert_session", tokenHash, userId, Now());
+        return true;
     });
 }
 

@@ -12,7 +12,7 @@ namespace backend {
 // as the embedded store's and is brought up to date by whichever server starts first.
 class PgStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     // `url`: postgresql://user@host:port/database. Throws StoreFailure when the database
     // cannot be reached or holds a newer schema.
@@ -25,7 +25,11 @@ public:
     std::optional<StoredUser> UserById(int64_t id) override;
     std::vector<StoredUser> UsersByIds(const std::vector<int64_t>& ids) override;
     void AddSession(const std::string& tokenHash, int64_t userId) override;
-    std::optional<int64_t> SessionUser(const std::string& tokenHash) override;
+    std::optional<StoredSession> Session(const std::string& tokenHash) override;
+    void TouchSession(const std::string& tokenHash, int64_t when) override;
+    void EndSession(const std::string& tokenHash) override;
+    void ReplacePassword(int64_t userId, const std::string& passwordHash,
+                         const std::string& tokenHash) override;
     std::string SaveObject(const std::string& className, const std::string& words,
                            std::optional<int64_t> userId) override;
     void WriteScores(const std::string& statistic, const std::vector<ScoreWrite>& writes) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct ServerSettings {
     double signInPerMinute = 20;           // per client address and per user name
     double writesPerMinuteAddress = 1200;  // statistic and object writes, per client address
     double writesPerMinuteUser = 120;      // statistic and object writes, per user
+    // Seconds a session lasts unused; each use moves its end on.
+    int64_t sessionLifetime = 30 * 24 * 3600;
     size_t passwordMemoryKib = 64 * 1024;  // argon2id memory of one password hash
     // Run records are played again by this program (the game's dungeon-cli) before their
     // score reaches the board; without it the server takes no records.

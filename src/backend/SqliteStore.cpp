@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "backend/Secrets.h"
+#include "backend/UserName.h"
 
 namespace backend {
 namespace {
@@ -68,14 +69,21 @@ constexpr const char* kMigrations[SqliteStore::kSchemaVersion] = {
            PRIMARY KEY (user_id, save_hash)) WITHOUT ROWID;
        CREATE INDEX run_tickets_user ON run_tickets (user_id);
        PRAGMA user_version = 4;)",
+    // Sessions from before count as used now; names move to their new keys (RekeyNames).
+    R"(ALTER TABLE sessions ADD COLUMN last_used_at INTEGER NOT NULL DEFAULT 0;
+       UPDATE sessions SET last_used_at = CAST(strftime('%s', 'now') AS INTEGER);
+       CREATE INDEX statistics_by_user ON statistics (user_id);
+       PRAGMA user_version = 5;)",
 };
+// The schema version whose step also gives every user the name key of today's NameKey.
+constexpr int kRekeyedVersion = 5;
 
 constexpr char kSchemaVersionSql[] = "PRAGMA user_version";
 constexpr char kInsertUser[] =
     "INSERT INTO users (object_id, username, name_key, password_hash, created_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5)";
 constexpr char kInsertSession[] =
-    "INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?1, ?2, ?3)";
+    "INSERT INTO sessions (token_hash, user_id, created_at, last_used_at) VALUES (?1, ?2, ?3, ?3)";
 constexpr char kUserByNameKey[] =
     "SELECT id, object_id, username, password_hash FROM users WHERE name_key = ?1";
 constexpr char kUserById[] =
@@ -84,13 +92,23 @@ constexpr char kUserById[] =
 constexpr char kUsersByIds[] =
     "SELECT id, object_id, username, password_hash FROM users "
     "WHERE id IN (SELECT value FROM json_each(?1))";
-constexpr char kSessionUser[] = "SELECT user_id FROM sessions WHERE token_hash = ?1";
+constexpr char kSession[] = "SELECT user_id, last_used_at FROM sessions WHERE token_hash = ?1";
+constexpr char kTouchSession[] =
+    "UPDATE sessions SET last_used_at = ?2 WHERE token_hash = ?1 AND last_used_at < ?2";
+constexpr char kEndSession[] = "DELETE FROM sessions WHERE token_hash = ?1";
+constexpr char kEndSessionsOf[] = "DELETE FROM sessions WHERE user_id = ?1";
+constexpr char kSetPassword[] = "UPDATE users SET password_hash = ?2 WHERE id = ?1";
+constexpr char kUsersByAge[] = "SELECT id, name_key, username FROM users ORDER BY id";
+// No name key holds a control character, so these stand aside while the keys move.
+constexpr char kSetAsideKeys[] = "UPDATE users SET name_key = char(1) || id";
+constexpr char kSetKey[] = "UPDATE users SET name_key = ?2 WHERE id = ?1";
 constexpr char kInsertObject[] =
     "INSERT INTO objects (object_id, class_name, words, user_id, created_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5)";
+// A write of a user deleted meanwhile is dropped, so it fails none of the others in its batch.
 constexpr char kUpsertScore[] =
     "INSERT INTO statistics (statistic, user_id, value, seq, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5) "
+    "SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS (SELECT 1 FROM users WHERE id = ?2) "
     "ON CONFLICT (statistic, user_id) DO UPDATE SET "
     "value = excluded.value, seq = excluded.seq, updated_at = excluded.updated_at "
     "WHERE excluded.value > statistics.value "
@@ -173,6 +191,22 @@ std::optional<StoredUser> ReadUser(SqliteStatement& q) {
     return StoredUser{q.Int(0), q.Text(1), q.Text(2), q.Text(3)};
 }
 
+void RekeyNames(SqliteConnection& c) {
+    std::vector<int64_t> ids;
+    std::vector<std::pair<std::string, std::string>> users;
+    {
+        SqliteStatement q = c.Prepare(kUsersByAge);
+        while (q.Step()) {
+            ids.push_back(q.Int(0));
+            users.emplace_back(q.Text(1), q.Text(2));
+        }
+    }
+    const std::vector<std::string> keys = MigratedNameKeys(users);
+    c.Script(kSetAsideKeys);
+    for (size_t i = 0; i < ids.size(); ++i)
+        c.Prepare(kSetKey).Bind(1, ids[i]).Bind(2, keys[i]).Run();
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(const std::string& path)
@@ -204,7 +238,10 @@ void SqliteStore::Migrate() {
         if (version > kSchemaVersion)
             throw StoreFailure("the database's schema version " + std::to_string(version) +
                                " is newer than this server's " + std::to_string(kSchemaVersion));
-        for (int v = version; v < kSchemaVersion; ++v) c.Script(kMigrations[v]);
+        for (int v = version; v < kSchemaVersion; ++v) {
+            if (v + 1 == kRekeyedVersion) RekeyNames(c);
+            c.Script(kMigrations[v]);
+        }
         return version;
     });
 }
@@ -262,12 +299,36 @@ void SqliteStore::AddSession(const std::string& tokenHash, int64_t userId) {
     });
 }
 
-std::optional<int64_t> SqliteStore::SessionUser(const std::string& tokenHash) {
+std::optional<StoredSession> SqliteStore::Session(const std::string& tokenHash) {
     Pool::Lease c(pool_);
-    SqliteStatement q = c->Prepare(kSessionUser);
+    SqliteStatement q = c->Prepare(kSession);
     q.Bind(1, tokenHash);
     if (!q.Step()) return std::nullopt;
-    return q.Int(0);
+    return StoredSession{q.Int(0), q.Int(1)};
+}
+
+void SqliteStore::TouchSession(const std::string& tokenHash, int64_t when) {
+    Write([&](SqliteConnection& c) {
+        c.Prepare(kTouchSession).Bind(1, tokenHash).Bind(2, when).Run();
+        return true;
+    });
+}
+
+void SqliteStore::EndSession(const std::string& tokenHash) {
+    Write([&](SqliteConnection& c) {
+        c.Prepare(kEndSession).Bind(1, tokenHash).Run();
+        return true;
+    });
+}
+
+void SqliteStore::ReplacePassword(int64_t userId, const std::string& passwordHash,
+                                  const std::string& tokenHash) {
+    Write([&](SqliteConnection& c) {
+        c.Prepare(kSetPassword).Bind(1, userId).Bind(2, passwordHash).Run();
+        c.Prepare(kEndSessionsOf).Bind(1, userId).Run();
+        c.Prepare(kInsertSession).Bind(1, tokenHash).Bind(2, userId).Bind(3, Now()).Run();
+        return true;
+    });
 }
 
 std::string SqliteStore::SaveObject(const std::string& className, const std::string& words,

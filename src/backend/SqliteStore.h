@@ -11,7 +11,7 @@ namespace backend {
 // version and is brought up to date when the store opens.
 class SqliteStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     // Throws StoreFailure when the file cannot be opened or holds a newer schema.
     explicit SqliteStore(const std::string& path);
@@ -23,7 +23,11 @@ public:
     std::optional<StoredUser> UserById(int64_t id) override;
     std::vector<StoredUser> UsersByIds(const std::vector<int64_t>& ids) override;
     void AddSession(const std::string& tokenHash, int64_t userId) override;
-    std::optional<int64_t> SessionUser(const std::string& tokenHash) override;
+    std::optional<StoredSession> Session(const std::string& tokenHash) override;
+    void TouchSession(const std::string& tokenHash, int64_t when) override;
+    void EndSession(const std::string& tokenHash) override;
+    void ReplacePassword(int64_t userId, const std::string& passwordHash,
+                         const std::string& tokenHash) override;
     std::string SaveObject(const std::string& className, const std::string& words,
                            std::optional<int64_t> userId) override;
     void WriteScores(const std::string& statistic, const std::vector<ScoreWrite>& writes) override;

@@ -16,6 +16,12 @@ struct StoredUser {
     std::string passwordHash;
 };
 
+// A signed-in session: its user and when it was last seen in use (seconds since the epoch).
+struct StoredSession {
+    int64_t userId = 0;
+    int64_t lastUsed = 0;
+};
+
 // One entry of a leaderboard: the value and the order in which it was reached (smaller is
 // earlier), so that ties keep their order across restarts.
 struct ScoreWrite {
@@ -89,7 +95,14 @@ public:
     // The users of `ids` that exist, in any order, read in one go (a page of the board).
     virtual std::vector<StoredUser> UsersByIds(const std::vector<int64_t>& ids) = 0;
     virtual void AddSession(const std::string& tokenHash, int64_t userId) = 0;
-    virtual std::optional<int64_t> SessionUser(const std::string& tokenHash) = 0;
+    virtual std::optional<StoredSession> Session(const std::string& tokenHash) = 0;
+    // Moves the session's last use on to `when`.
+    virtual void TouchSession(const std::string& tokenHash, int64_t when) = 0;
+    virtual void EndSession(const std::string& tokenHash) = 0;
+    // The user's new password hash; every session of the user ends, and the one whose token
+    // hashes to `tokenHash` begins.
+    virtual void ReplacePassword(int64_t userId, const std::string& passwordHash,
+                                 const std::string& tokenHash) = 0;
     // The new object's id.
     virtual std::string SaveObject(const std::string& className, const std::string& words,
                                    std::optional<int64_t> userId) = 0;

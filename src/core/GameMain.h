@@ -45,6 +45,8 @@ public:
     engine::Node* gameOverPanel = nullptr;
     engine::Node* gameStartPanel = nullptr;
     engine::Node* loginPanel = nullptr;
+    engine::Node* rankListPanel = nullptr;
+    engine::Node* deleteAccountDialog = nullptr;
     engine::Node* loadSaveCanvas = nullptr;
     engine::Node* rebornCanvas = nullptr;
     engine::Button* buttonGameCenter = nullptr;
@@ -145,6 +147,9 @@ public:
     void GetUser();
     // Asks for a ticket for the next run when a signed-in player has none in hand.
     void RequestTicket();
+    // Deletes the player's account; `done` tells whether it went. Afterwards the game has no
+    // user, closes the leaderboard and offers the sign-up.
+    void DeleteAccount(std::function<void(bool)> done);
 
 private:
     engine::Routine StartEnum();

@@ -109,4 +109,20 @@ void GameMain::GetUser() {
         });
 }
 
+void GameMain::DeleteAccount(std::function<void(bool)> done) {
+    engine::Ref<GameMain> self(this);
+    Backend().DeleteAccount(
+        [self, done = std::move(done)](const std::optional<BackendError>& error) {
+            if (!self) return;
+            if (error) {
+                engine::Log::Write("[ERROR]删除账号出错 " + std::to_string(error->code));
+                return done(false);
+            }
+            self->user.reset();
+            done(true);
+            Show(self->rankListPanel, false);
+            Show(self->loginPanel, true);
+        });
+}
+
 }  // namespace Game

@@ -74,7 +74,12 @@ constexpr TextEntry kScreens[] = {
     {Txt::RankColumn, "排名"},
     {Txt::PlayerColumn, "玩家"},
     {Txt::ScoreColumn, "分数"},
+    {Txt::VerifiedLegend, "√ 服务器重放验证过的分数"},
     {Txt::NoScoreYet, "还没有成绩"},
+    {Txt::DeleteAccount, "删除账号"},
+    {Txt::DeleteAccountQuestion, "删除你的账号？\n排行榜上的成绩会一起删除，无法恢复。"},
+    {Txt::DeleteAccountConfirm, "删除账号"},
+    {Txt::DeleteAccountFailed, "账号未能删除，请稍后再试"},
     // The service answers in Chinese: its own words say it best.
     {Txt::NameEmpty, "{1}"},
     {Txt::NameInvalid, "{1}"},

@@ -2,19 +2,17 @@
 
 namespace Game {
 
-void ListItem::setContent(const std::string& _rank, const std::string& _name,
-                          const std::string& _score) {
-    rank = _rank;
-    name = _name;
-    score = _score;
+void ListItem::setContent(const ScrollList::Row& shown) {
+    row = shown;
     needUpdate = true;
 }
 
 void ListItem::Update() {
     if (!needUpdate) return;
-    if (textRank) textRank->text = rank;
-    if (textName) textName->text = name;
-    if (textScore) textScore->text = score;
+    if (textRank) textRank->text = row.rank;
+    if (textName) textName->text = row.name;
+    if (textScore) textScore->text = row.score;
+    if (textVerified) textVerified->text = row.verified ? kVerifiedMark : "";
     needUpdate = false;
 }
 

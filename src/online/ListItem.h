@@ -2,24 +2,28 @@
 
 #include <string>
 
+#include "online/ScrollList.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Text.h"
 
 namespace Game {
 
-// One row of the leaderboard list: rank, name and score. New texts wait for the row's next
-// frame, so rows are only ever written on the frame, never from an answer.
+// Beside a verified score; the leaderboard's legend (Txt::VerifiedLegend) says what it means.
+inline constexpr char kVerifiedMark[] = "\u221a";
+
+// One row of the leaderboard list: rank, name, the mark of a verified score, and the score. New
+// texts wait for the row's next frame, so rows are only ever written on the frame, never from an
+// answer.
 class ListItem : public engine::Component {
 public:
     engine::Text* textRank = nullptr;
     engine::Text* textName = nullptr;
     engine::Text* textScore = nullptr;
-    std::string rank;
-    std::string name;
-    std::string score;
+    engine::Text* textVerified = nullptr;
+    ScrollList::Row row;
     bool needUpdate = false;
 
-    void setContent(const std::string& _rank, const std::string& _name, const std::string& _score);
+    void setContent(const ScrollList::Row& shown);
     void Update() override;
 };
 

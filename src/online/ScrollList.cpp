@@ -58,7 +58,8 @@ void ScrollList::GetData() {
             std::vector<Row> rows;
             rows.reserve(entries.size());
             for (const platform::LeaderboardEntry& e : entries)
-                rows.push_back({std::to_string(e.rank + 1), e.user.username, ScoreText(e.value)});
+                rows.push_back(
+                    {std::to_string(e.rank + 1), e.user.username, ScoreText(e.value), e.verified});
             self->setData(std::move(rows));
             self->GetOwnEntry();
         });
@@ -99,8 +100,7 @@ void ScrollList::RebuildRows() {
                                     ? content->Child(i)
                                     : &GetScene().Instantiate(itemPrefab, content);
             const Row& r = (*dataList)[static_cast<size_t>(i)];
-            if (auto* item = row->GetComponent<ListItem>())
-                item->setContent(r.rank, r.name, r.score);
+            if (auto* item = row->GetComponent<ListItem>()) item->setContent(r);
         }
         for (int i = count; i < content->ChildCount(); ++i) GetScene().Destroy(*content->Child(i));
     }

@@ -19,6 +19,7 @@ class ScrollList : public engine::Component {
 public:
     struct Row {
         std::string rank, name, score;
+        bool verified = false;
         friend bool operator==(const Row&, const Row&) = default;
     };
 

@@ -5,6 +5,7 @@
 
 #include "core/GameMain.h"
 #include "core/Services.h"
+#include "core/Texts.h"
 #include "online/ListItem.h"
 #include "online/Login.h"
 #include "online/ScrollList.h"
@@ -34,7 +35,8 @@ struct Column {
     engine::TextAlign align;
 };
 constexpr Column kColumns[] = {{"rank", 40, 160, engine::TextAlign::MiddleCenter},
-                               {"name", 220, 580, engine::TextAlign::MiddleLeft},
+                               {"name", 220, 500, engine::TextAlign::MiddleLeft},
+                               {"verified", 730, 80, engine::TextAlign::MiddleCenter},
                                {"score", 820, 220, engine::TextAlign::MiddleRight}};
 
 template <class Text>
@@ -52,7 +54,9 @@ void RowTemplate(Node& root) {
     item.textRank = &Cell(root, kColumns[0], "", kRowFont);
     // The longest names take two lines of the row.
     item.textName = &Cell(root, kColumns[1], "", kNameFont);
-    item.textScore = &Cell(root, kColumns[2], "", kRowFont);
+    item.textVerified = &Cell(root, kColumns[2], "", kRowFont);
+    item.textVerified->color = pal::kGold;
+    item.textScore = &Cell(root, kColumns[3], "", kRowFont);
     item.textRank->color = pal::kGold;
 }
 
@@ -108,8 +112,8 @@ void BuildLoginPanel(Node& panel, GameMain& game) {
     ui::Fill(field, pal::kBar, "field");
     login.input = &field.AddComponent<engine::InputField>();
     field.AddComponent<LocalText>(Txt::NamePlaceholder).Refresh();
-    // The service takes names of up to 20 characters; a few more may be typed to see its answer.
-    login.input->maxLength = 24;
+    // As many characters as the service takes in a name.
+    login.input->maxLength = 20;
     login.errorText = &ui::Label(panel, "errorText", "", 40, {0.5f, 0.5f}, {0, 20}, {900, 80});
     login.errorText->color = engine::Color{1, 0.45f, 0.4f, 1};
     ui::MakeButton(panel, "SignUpButton", Txt::SignUp, {0.5f, 0.5f}, {0, -140}, {420, 130},
@@ -120,13 +124,15 @@ void BuildLoginPanel(Node& panel, GameMain& game) {
 }
 
 void BuildRankList(Node& panel, GameMain& game) {
+    game.rankListPanel = &panel;
     auto& list = panel.AddComponent<ScrollList>();
     auto& title = ui::Label(panel, "title", Txt::Leaderboard, 80, {0.5f, 1}, {0, -140}, {900, 120});
     title.color = pal::kGold;
     title.bold = true;
     Node& header = ui::Element(panel, "header", {0.5f, 1}, {0, -270}, {1080, kRowHeight});
-    const Txt headings[] = {Txt::RankColumn, Txt::PlayerColumn, Txt::ScoreColumn};
-    for (int c = 0; c < 3; ++c) Cell(header, kColumns[c], headings[c], 36).color = pal::kGold;
+    Cell(header, kColumns[0], Txt::RankColumn, 36).color = pal::kGold;
+    Cell(header, kColumns[1], Txt::PlayerColumn, 36).color = pal::kGold;
+    Cell(header, kColumns[3], Txt::ScoreColumn, 36).color = pal::kGold;
 
     // Ten rows and a half show at a time, so a cut row tells that the list goes on.
     const float top = 330, bottom = 420;
@@ -150,18 +156,54 @@ void BuildRankList(Node& panel, GameMain& game) {
     list.mRank = &Cell(own, kColumns[0], "-", kRowFont);
     list.mRank->color = pal::kGold;
     list.mName = &Cell(own, kColumns[1], Txt::NoScoreYet, kNameFont);
-    list.mScore = &Cell(own, kColumns[2], "-", kRowFont);
+    list.mScore = &Cell(own, kColumns[3], "-", kRowFont);
+    // What the mark of the rows means, in words, so it reads without its colour.
+    ui::Label(panel, "verifiedLegend", Txt::VerifiedLegend, 32, {0.5f, 0}, {0, 250}, {1080, 50});
 
     auto close = [&game, &panel] {
         game.ButtonSelSound();
         panel.SetActive(false);
     };
     ui::MakeButton(panel, "CloseRankButton", Txt::Close, {0.5f, 0}, {0, 160}, {360, 110}, close);
+    ui::MakeButton(panel, "DeleteAccountButton", Txt::DeleteAccount, {0.5f, 0}, {-380, 160},
+                   {300, 110}, [&game] {
+                       game.ButtonSelSound();
+                       if (game.deleteAccountDialog) game.deleteAccountDialog->SetActive(true);
+                   });
     auto& keys = panel.AddComponent<ListKeys>();
     keys.scroll = &scroll;
     keys.viewHeight = viewHeight;
     keys.close = close;
     if (game.buttonRankList) game.buttonRankList->AddListener([&panel] { panel.SetActive(true); });
+}
+
+void BuildDeleteAccountDialog(Node& dialog, GameMain& game) {
+    game.deleteAccountDialog = &dialog;
+    ui::Label(dialog, "question", Txt::DeleteAccountQuestion, 52, {0.5f, 0.5f}, {0, 300},
+              {960, 200});
+    auto& problem = ui::Label(dialog, "deleteErrorText", "", 40, {0.5f, 0.5f}, {0, 170}, {900, 70});
+    problem.color = engine::Color{1, 0.45f, 0.4f, 1};
+    // The safe answer comes first, so the keyboard's focus opens on it.
+    ui::MakeButton(dialog, "KeepAccountButton", Txt::Cancel, {0.5f, 0.5f}, {0, 40}, {520, 140},
+                   [&game, &dialog, &problem] {
+                       game.ButtonSelSound();
+                       problem.text.clear();
+                       dialog.SetActive(false);
+                   });
+    ui::MakeButton(dialog, "ConfirmDeleteButton", Txt::DeleteAccountConfirm, {0.5f, 0.5f},
+                   {0, -140}, {520, 140}, [&game, &dialog, &problem] {
+                       game.ButtonSelSound();
+                       engine::Ref<Node> shown(&dialog);
+                       game.DeleteAccount([shown, &problem](bool deleted) {
+                           if (!shown) return;
+                           if (!deleted) {
+                               problem.text = std::string(Texts::Get(Txt::DeleteAccountFailed));
+                               return;
+                           }
+                           problem.text.clear();
+                           shown->SetActive(false);
+                       });
+                   });
 }
 
 }  // namespace Game

@@ -16,8 +16,11 @@ public:
 
 // The online screens on the panels the scene has made for them: the sign-up panel with its
 // name field, button and error text, and the leaderboard list with its rows, the player's own
-// row and the close button; the start screen's leaderboard button opens the list.
+// row, the close button and the one that deletes the player's account; the start screen's
+// leaderboard button opens the list.
 void BuildLoginPanel(engine::Node& panel, GameMain& game);
 void BuildRankList(engine::Node& panel, GameMain& game);
+// The question the leaderboard's "delete my account" asks, opening on "cancel".
+void BuildDeleteAccountDialog(engine::Node& dialog, GameMain& game);
 
 }  // namespace Game

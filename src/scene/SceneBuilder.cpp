@@ -300,6 +300,7 @@ void BuildDialogs(Node& canvas, GameMain& game) {
 
     BuildLoginPanel(Screen(canvas, "loginPanel"), game);
     BuildRankList(Screen(canvas, "rankListPanel"), game);
+    BuildDeleteAccountDialog(Screen(canvas, "deleteAccountCanvas", Cover::Dialog), game);
 }
 
 // The question Escape asks on the start screen.

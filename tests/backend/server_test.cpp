@@ -42,19 +42,6 @@ TEST_P(Server, SignUpSignsInAndSavesProbes) {
     EXPECT_NE(again.body["sessionToken"], ann.token);
 }
 
-TEST_P(Server, NamesAreUniqueRegardlessOfCase) {
-    SignUp(*client_, "Straße Ω");
-    const auto signUp = [&](const char* name) {
-        return Call(*client_, "POST", "/v1/users",
-                    json({{"username", name}, {"password", "secret1"}}).dump());
-    };
-    const ApiAnswer sameLetters = signUp("straße ω");
-    EXPECT_EQ(sameLetters.status, 400);
-    EXPECT_EQ(sameLetters.body, json({{"code", 202}, {"error", "用户名已被占用"}}));
-    // Upper-case ß is spelt SS: another name, as a player reads it.
-    EXPECT_EQ(signUp("STRASSE Ω").status, 201);
-}
-
 TEST_P(Server, WrongPasswordAndUnknownNameGetTheSameAnswer) {
     SignUp(*client_, "known-player", "right-password");
     const ApiAnswer known = Call(*client_, "POST", "/v1/login",
@@ -162,7 +149,16 @@ TEST_P(Server, RefusesMalformedAndHostileRequestsAndStoresNothing) {
          std::nullopt, 404, 141},
         {"around me without session", "GET", "/v1/leaderboards/world_allTime/results/around-me",
          std::nullopt, 401, 209},
-        {"unknown route", "DELETE", "/v1/users/me", std::nullopt, 404, 404, Hostile::kSession},
+        {"unknown route", "DELETE", "/v1/users/me/statistics", std::nullopt, 404, 404,
+         Hostile::kSession},
+        {"delete without the password", "DELETE", "/v1/users/me", "{}", 400, 107,
+         Hostile::kSession},
+        {"delete with a wrong password", "DELETE", "/v1/users/me", R"({"password":"wrong-pw"})",
+         403, 211, Hostile::kSession},
+        {"delete with a forged session", "DELETE", "/v1/users/me",
+         R"({"password":"secret-password"})", 401, 209, Hostile::kForgedSession},
+        {"new password too short", "PUT", "/v1/users/me/password",
+         R"({"password":"secret-password","newPassword":"12345"})", 400, 201, Hostile::kSession},
     };
     const std::array<int64_t, 4> before = Rows();
     ASSERT_GT(before[0], 0) << "the rows are counted in the server's own records";

@@ -1,13 +1,27 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <ctime>
+
 #include "ServerProcess.h"
 #include "backend/PgStore.h"
 #include "backend/SqliteStore.h"
 #include "backend/TreeRankIndex.h"
+#include "backend/UserName.h"
 
 namespace backend {
 namespace {
+
+// Runs SQL on the file as another program would.
+void Exec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    char* error = nullptr;
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
 
 int SchemaVersion(const std::string& path) {
     sqlite3* db = nullptr;
@@ -33,13 +47,11 @@ TEST(SqliteStore, CreatesTheSchemaOnceAndRefusesANewerOne) {
         SqliteStore again(path);
         const std::optional<StoredUser> ann = again.UserByNameKey("ann");
         ASSERT_TRUE(ann);
-        EXPECT_EQ(again.SessionUser("token-hash"), ann->id);
-        EXPECT_FALSE(again.SessionUser("other-token")) << "the refused sign-up left no session";
+        ASSERT_TRUE(again.Session("token-hash"));
+        EXPECT_EQ(again.Session("token-hash")->userId, ann->id);
+        EXPECT_FALSE(again.Session("other-token")) << "the refused sign-up left no session";
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    Exec(path, "PRAGMA user_version = 99");
     EXPECT_THROW(SqliteStore{path}, StoreFailure);
 }
 
@@ -118,14 +130,14 @@ TEST_P(Stores, RemoveScoresKeepsTheAccountAndDeleteUserTakesEverything) {
     EXPECT_EQ(store_->RemoveScores(ann), 1);
     EXPECT_EQ(store_->RemoveScores(ann), 0);
     EXPECT_FALSE(store_->Score("board", ann));
-    EXPECT_EQ(store_->SessionUser("t-ann"), ann);
+    EXPECT_EQ(store_->Session("t-ann")->userId, ann);
     EXPECT_EQ(store_->VerifiedRuns({ann, bob}),
               (std::vector<std::pair<int64_t, double>>{{bob, 20}}));
 
     EXPECT_TRUE(store_->DeleteUser(bob));
     EXPECT_FALSE(store_->DeleteUser(bob));
     EXPECT_FALSE(store_->UserById(bob));
-    EXPECT_FALSE(store_->SessionUser("t-bob"));
+    EXPECT_FALSE(store_->Session("t-bob"));
     EXPECT_FALSE(store_->Score("board", bob));
     EXPECT_TRUE(store_->VerifiedRuns({bob}).empty());
     const std::vector<StoredReport> reports = store_->Reports(10);
@@ -137,6 +149,30 @@ TEST_P(Stores, RemoveScoresKeepsTheAccountAndDeleteUserTakesEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Backings, Stores, ::testing::ValuesIn(backendtest::kBackings),
                          backendtest::NameOfBacking());
+
+TEST(SqliteStore, DeletesAUserWithAllOfItsRowsAndDropsItsLateWrites) {
+    backendtest::TempDir dir;
+    SqliteStore store(dir.Path() + "/db.sqlite");
+    const int64_t gone = store.CreateUser("gone", "gone", "h", "tg")->id;
+    const int64_t kept = store.CreateUser("kept", "kept", "h", "tk")->id;
+    store.AddSession("tg2", gone);
+    store.WriteScores("board", {{gone, 10, 1}, {kept, 5, 2}});
+    store.AddVerifiedRun(gone, 10);
+    store.SaveObject("ServerReport", "claimed 10", gone);
+    store.SaveObject("TestObject", "anonymous", std::nullopt);
+    EXPECT_TRUE(store.DeleteUser(gone));
+    EXPECT_FALSE(store.UserById(gone));
+    EXPECT_FALSE(store.UserByNameKey("gone"));
+    EXPECT_FALSE(store.Session("tg"));
+    EXPECT_FALSE(store.Session("tg2"));
+    EXPECT_FALSE(store.Score("board", gone));
+    EXPECT_TRUE(store.VerifiedRuns({gone}).empty());
+    // A write that was on its way when the user went fails nobody else's in its batch.
+    EXPECT_NO_THROW(store.WriteScores("board", {{gone, 20, 3}, {kept, 7, 4}}));
+    EXPECT_FALSE(store.Score("board", gone));
+    EXPECT_EQ(store.Score("board", kept)->value, 7);
+    EXPECT_TRUE(store.CreateUser("Gone", "gone", "h", "tg3")) << "the name is free again";
+}
 
 }  // namespace
 }  // namespace backend

@@ -84,6 +84,27 @@ TEST_P(CliOnline, AScriptSignsUpAndTheBoardShowsThePlayersOwnEntry) {
     EXPECT_EQ(board["player"], "cli 玩家");
 }
 
+TEST_P(CliOnline, AccountDeleteTakesThePlayerOffTheBoardAndTheFolderForgetsThem) {
+    Result r = Invoke({"account", "delete"});
+    EXPECT_EQ(r.status, 1) << "nobody signed up in the folder yet";
+    ASSERT_EQ(Invoke({"run", "--seed", "3", "--keys", "D", "--sign-up", "short-lived"}).status, 0);
+    const backendtest::TestUser player = Player();
+    auto api = server.Client();
+    backendtest::Submit(*api, player, 25);
+
+    r = Invoke({"account", "delete"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "deleted the account short-lived\n");
+    EXPECT_FALSE(std::ifstream(playerData.Path() + "/backend-user.json").good());
+    const backendtest::ApiAnswer board =
+        backendtest::Call(*api, "GET", "/v1/leaderboards/world_allTime/results");
+    EXPECT_EQ(board.body["count"], 0);
+    EXPECT_EQ(backendtest::Call(*api, "GET", "/v1/users/me", std::nullopt, player.token).status,
+              401);
+    r = Invoke({"board"});
+    EXPECT_NE(r.out.find("you: not signed up in this data folder"), std::string::npos) << r.out;
+}
+
 TEST_P(CliOnline, NoServerIsAnErrorOfTheBoardAndMissingFlagsAreBadArguments) {
     ASSERT_EQ(server.Stop(SIGTERM), 0);
     Result r = Invoke({"board"});
@@ -93,6 +114,8 @@ TEST_P(CliOnline, NoServerIsAnErrorOfTheBoardAndMissingFlagsAreBadArguments) {
     std::ostringstream out, err;
     EXPECT_EQ(cli::RunCli({"board"}, out, err), 2);
     EXPECT_EQ(cli::RunCli({"run", "--keys", "D", "--sign-up", "x"}, out, err), 2);
+    EXPECT_EQ(cli::RunCli({"account", "delete"}, out, err), 2);
+    EXPECT_EQ(cli::RunCli({"account", "--backend-server", "http://127.0.0.1:1"}, out, err), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backings, CliOnline, ::testing::ValuesIn(backendtest::kBackings),

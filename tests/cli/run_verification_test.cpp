@@ -19,12 +19,12 @@
 
 #include "Api.h"
 #include "PlayedRuns.h"
-#include "RunBot.h"
 #include "ServerProcess.h"
 #include "Session.h"
 #include "core/PrefKeys.h"
 #include "core/Settings.h"
 #include "persist/RunRecord.h"
+#include "support/RunBot.h"
 #include "persist/SaveFile.h"
 #include "platform/backend/HttpBackend.h"
 #include "platform/storage/DiskFileStore.h"
@@ -34,6 +34,7 @@ namespace {
 
 using backendtest::ServerProcess;
 using backendtest::TempDir;
+using clitest::BotRanked;
 using clitest::Played;
 using clitest::ServerArgs;
 using Game::RunRecord;
@@ -54,49 +55,6 @@ RunRecord PlayedFrom(const platform::RunTicket& ticket, const TempDir& folder,
     RunRecord r = Played(folder, std::move(args));
     r.ticket = ticket;
     return r;
-}
-
-// A run the bot plays from the ticket's seed in the folder `out`: down one staircase (unless
-// it continues the folder's save) and then to its death, or, with `saveInstead`, a save and
-// the game closed. Nothing when the bot could not bring the run to that end.
-std::optional<RunRecord> BotRunOnce(const platform::RunTicket& ticket, const std::string& out,
-                                    bool continued, bool saveInstead) {
-    cli::Options o;
-    o.command = "run";
-    o.seed = ticket.seed;
-    o.dataDir = out;
-    o.recordRuns = true;
-    o.continueSave = continued;
-    {
-        cli::Session session(o);
-        session.StartRun();
-        clitest::RunBot bot(session);
-        if (!continued && !bot.Descend(1)) return std::nullopt;
-        if (saveInstead)
-            session.PressKey('S');
-        else if (!bot.Die())
-            return std::nullopt;
-    }
-    std::optional<RunRecord> r = RunRecord::Load(RunRecord::FilePath(out), nullptr);
-    if (r) r->ticket = ticket;
-    return r;
-}
-
-// The bot does not find its way on every floor, so it plays from new tickets until it does;
-// each run starts from a copy of the data folder `start` (continuing its save), or afresh.
-RunRecord BotRun(const std::function<platform::RunTicket()>& issue, const TempDir& out,
-                 bool saveInstead = false, const std::string& start = "") {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        std::filesystem::remove_all(out.Path());
-        std::filesystem::create_directories(out.Path());
-        if (!start.empty())
-            std::filesystem::copy(start, out.Path(), std::filesystem::copy_options::recursive);
-        if (std::optional<RunRecord> r =
-                BotRunOnce(issue(), out.Path(), !start.empty(), saveInstead))
-            return *r;
-    }
-    ADD_FAILURE() << "the bot found its way on none of eight floors";
-    return {};
 }
 
 std::string ReadFile(const std::string& path) {
@@ -134,7 +92,7 @@ protected:
     // A run of the user's that scores and ends, played from a ticket of theirs.
     RunRecord Scoring(const backendtest::TestUser& user) {
         const TempDir folder;
-        return BotRun([&] { return IssueTicket(*api_, user); }, folder);
+        return BotRanked([&] { return IssueTicket(*api_, user); }, folder.Path());
     }
     backendtest::ApiAnswer Send(const backendtest::TestUser& user, int64_t score,
                                 const std::string& record) {
@@ -223,7 +181,7 @@ TEST_F(RunVerification, ARunFromNoTicketOfThePlayersOwnIsNeverVerified) {
              platform::RunTicket shopping = *r.ticket;
              shopping.seed ^= 1;
              const TempDir folder;
-             RunRecord shopped = BotRun([&] { return shopping; }, folder);
+             RunRecord shopped = BotRanked([&] { return shopping; }, folder.Path());
              shopped.ticket = r.ticket;
              return shopped;
          },
@@ -389,7 +347,7 @@ TEST_F(RunVerification, TheGamesClientSendsARecordAndHearsItVerified) {
     ASSERT_TRUE(user);
     // The bot plays from the tickets the game's client asks for.
     const TempDir played;
-    const RunRecord scoring = BotRun(
+    const RunRecord scoring = BotRanked(
         [&] {
             std::optional<platform::RunTicket> ticket;
             client.RequestTicket(*user, [&](std::optional<platform::BackendError> e,
@@ -402,7 +360,7 @@ TEST_F(RunVerification, TheGamesClientSendsARecordAndHearsItVerified) {
             EXPECT_TRUE(ticket) << error->message;
             return ticket.value_or(platform::RunTicket{});
         },
-        played);
+        played.Path());
     bool verified = false;
     client.SubmitRun(*user, scoring.score, scoring.ToJson(),
                      [&](std::optional<platform::BackendError> e, bool v) {
@@ -444,7 +402,7 @@ TEST_F(RunVerification, AContinuedRunVerifiesOnlyFromASaveItsChainLeft) {
     const auto user = backendtest::SignUp(*api_, "continued");
     const TempDir folder;
     const auto issue = [&] { return IssueTicket(*api_, user); };
-    const RunRecord saved = BotRun(issue, folder, true);
+    const RunRecord saved = BotRanked(issue, folder.Path(), true);
     const std::string save = ReadFile(folder.Path() + "/savedata.json");
     auto continueFrom = [&](const std::string& text) {
         const TempDir start, out;
@@ -452,7 +410,7 @@ TEST_F(RunVerification, AContinuedRunVerifiesOnlyFromASaveItsChainLeft) {
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
         WriteSave(start.Path(), text);
-        const RunRecord r = BotRun(issue, out, false, start.Path());
+        const RunRecord r = BotRanked(issue, out.Path(), false, start.Path());
         EXPECT_TRUE(r.continuedSave);
         EXPECT_GT(r.score, 0);
         auto answer = Send(user, r.score, r.ToJson());
@@ -506,7 +464,7 @@ TEST_P(PendingStatistics, AScoreReachesTheBoardOnlyWithTheRecordThatReproducesIt
     const auto bob = backendtest::SignUp(*api, "bob");
     auto scoring = [&](const backendtest::TestUser& user) {
         const TempDir played;
-        return BotRun([&] { return IssueTicket(*api, user); }, played);
+        return BotRanked([&] { return IssueTicket(*api, user); }, played.Path());
     };
     const RunRecord annRun = scoring(ann), bobRun = scoring(bob);
     ASSERT_GT(annRun.score, 0);

@@ -103,6 +103,7 @@ TEST_P(TextsFit, InTheLabelsThatChangeAsThePlayerGoes) {
     ExpectFitIn("textTips", {Text(Txt::AdTipsFloor), Text(Txt::AdTipsAll)});
     ExpectFitIn("toastText", {Text(Txt::Saved)});
     ExpectFitIn("offlineText", {Text(Txt::LeaderboardOffline)});
+    ExpectFitIn("deleteErrorText", {Text(Txt::DeleteAccountFailed)});
     std::vector<std::string> refusals;
     // The service's longest refusal, which the Chinese screens show as it stands.
     for (Txt why :

@@ -53,13 +53,14 @@ struct Online {
         world->Frame();
         ASSERT_FALSE(Panel().ActiveSelf());
     }
-    // The rows as shown: rank, name and score of each.
+    // The rows as shown: rank, name, score and verified mark of each.
     std::vector<ScrollList::Row> Rows() {
         std::vector<ScrollList::Row> rows;
         const engine::Node& content = *List().content;
         for (int i = 0; i < content.ChildCount(); ++i) {
             const ListItem& item = *content.Child(i)->GetComponent<ListItem>();
-            rows.push_back({item.textRank->text, item.textName->text, item.textScore->text});
+            rows.push_back({item.textRank->text, item.textName->text, item.textScore->text,
+                            item.textVerified->text == kVerifiedMark});
         }
         return rows;
     }
@@ -71,12 +72,12 @@ struct Online {
 TEST(RankList, ShowsTheBoardFromRankOneAndThePlayersOwnRow) {
     Online online;
     online.backend.leaderboard = {
-        {0, {"u7", "张伟的冒险者"}, 512}, {1, kAnn, 12.5}, {2, {"u9", "x"}, 0}};
+        {0, {"u7", "张伟的冒险者"}, 512, true}, {1, kAnn, 12.5}, {2, {"u9", "x"}, 0}};
     online.backend.aroundMe = {{1, kAnn, 12.5}};
     online.Open();
 
     const std::vector<ScrollList::Row> expected = {
-        {"1", "张伟的冒险者", "512"}, {"2", "ann", "12.5"}, {"3", "x", "0"}};
+        {"1", "张伟的冒险者", "512", true}, {"2", "ann", "12.5"}, {"3", "x", "0"}};
     EXPECT_EQ(online.Rows(), expected);
     EXPECT_EQ(online.OwnRow(), (ScrollList::Row{"2", "ann", "12.5"}));
 

@@ -35,6 +35,7 @@ public:
     std::vector<platform::BackendError> signUpErrors;
     Error leaderboardError;
     Error aroundMeError;
+    Error deleteError;
     std::vector<platform::LeaderboardEntry> leaderboard;
     std::vector<platform::LeaderboardEntry> aroundMe;
     // Run submissions answer in turn with these errors; once they run out a run is verified.
@@ -60,6 +61,7 @@ public:
     std::vector<SignUpRequest> signUps;
     std::vector<platform::LeaderboardQuery> leaderboardQueries;
     std::vector<platform::LeaderboardQuery> aroundMeQueries;
+    int deletions = 0;
 
     static platform::BackendError Fail(std::string message = "unreachable") {
         return {503, std::move(message)};
@@ -99,6 +101,11 @@ public:
     void RequestTicket(const platform::BackendUser&, TicketDone done) override {
         ++ticketRequests;
         done(ticket ? std::nullopt : Error(Fail()), ticket);
+    }
+    void DeleteAccount(Done done) override {
+        ++deletions;
+        if (!deleteError) currentUser.reset();
+        done(deleteError);
     }
     void LeaderboardResults(const platform::LeaderboardQuery& query, EntriesDone done) override {
         leaderboardQueries.push_back(query);

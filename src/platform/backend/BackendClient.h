@@ -36,6 +36,8 @@ struct LeaderboardEntry {
     int rank = 0;  // counted from 0
     BackendUser user;
     double value = 0;
+    // The server reproduced the value itself by playing the player's run record again.
+    bool verified = false;
 };
 
 struct LeaderboardQuery {
@@ -75,6 +77,9 @@ public:
     // A ticket for the user's next ranked run.
     using TicketDone = std::function<void(std::optional<BackendError>, std::optional<RunTicket>)>;
     virtual void RequestTicket(const BackendUser& user, TicketDone done) = 0;
+    // Deletes the signed-in account, its entry on the board and what it saved; on success
+    // there is no current user, and the next launch signs up anew.
+    virtual void DeleteAccount(Done done) = 0;
     virtual void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) = 0;
     virtual void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) = 0;
     // Runs the callbacks of the answers that have arrived; the frame loop calls it once a
@@ -102,6 +107,7 @@ public:
     void RequestTicket(const BackendUser&, TicketDone done) override {
         done(Offline(), std::nullopt);
     }
+    void DeleteAccount(Done done) override { done(Offline()); }
     void LeaderboardResults(const LeaderboardQuery&, EntriesDone done) override {
         done(Offline(), {});
     }

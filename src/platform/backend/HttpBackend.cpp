@@ -92,7 +92,10 @@ std::optional<std::vector<LeaderboardEntry>> EntriesOf(const json& body) {
         const std::optional<BackendUser> who = UserOf(*user);
         const double v = value->get<double>();
         if (!who || !std::isfinite(v)) return std::nullopt;
-        entries.push_back({rank->get<int>(), *who, v});
+        // A server from before runs were verified sends no mark: nothing of it is verified.
+        const auto verified = e.find("verified");
+        entries.push_back({rank->get<int>(), *who, v,
+                           verified != e.end() && verified->is_boolean() && verified->get<bool>()});
     }
     return entries;
 }
@@ -298,6 +301,19 @@ void HttpBackend::RequestTicket(const BackendUser& user, TicketDone done) {
         if (a.error) return done(a.error, std::nullopt);
         if (std::optional<RunTicket> ticket = TicketOf(a.body)) return done(std::nullopt, ticket);
         done(Ours("not a back-end answer"), std::nullopt);
+    });
+}
+
+void HttpBackend::DeleteAccount(Done done) {
+    if (!account_) return Fail(Ours("no user signed in"), [done](BackendError e) { done(e); });
+    const json body = {{"password", account_->password}};
+    Call("DELETE", "/v1/users/me", &body, true, [this, done](const Answer& a) {
+        if (a.error) return done(a.error);
+        engine::Log::Write("the back-end account of this install is deleted");
+        file_.Forget();
+        account_.reset();
+        confirmed_ = false;
+        done(std::nullopt);
     });
 }
 

@@ -32,6 +32,8 @@ public:
     void SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
                    RunDone done) override;
     void RequestTicket(const BackendUser& user, TicketDone done) override;
+    // With the account's kept password; on success the user file is gone too.
+    void DeleteAccount(Done done) override;
     void LeaderboardResults(const LeaderboardQuery& query, EntriesDone done) override;
     void LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) override;
     void DeliverAnswers() override { worker_.DeliverAnswers(); }

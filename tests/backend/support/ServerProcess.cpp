@@ -345,6 +345,25 @@ std::array<int64_t, 4> BackingServices::Rows(const std::string& dataDir) const {
     return rows;
 }
 
+void BackingServices::Exec(const std::string& dataDir, const std::string& sql) const {
+    if (cluster_) {
+        pqxx::connection c(store_);
+        pqxx::work tx(c);
+        tx.exec(sql);
+        tx.commit();
+        return;
+    }
+    sqlite3* db = nullptr;
+    const std::string path = dataDir + "/dungeon-backend.sqlite";
+    char* error = nullptr;
+    const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+    const std::string why = error ? error : sqlite3_errmsg(db);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (!done) throw std::runtime_error(path + ": " + why);
+}
+
 std::string BackingName(Backing backing) {
     return backing == Backing::kCluster ? "PostgresqlAndRedis" : "Embedded";
 }

@@ -136,6 +136,11 @@ public:
     // Rows of users, sessions, objects and statistics, read from the records themselves: the
     // database file in the data folder of a server, or the PostgreSQL database.
     std::array<int64_t, 4> Rows(const std::string& dataDir) const;
+    // Whether this is PostgreSQL and Redis rather than the embedded records.
+    bool Cluster() const { return cluster_; }
+    // Runs SQL on the records a server of `dataDir` would use, before it starts; throws when
+    // they refuse it.
+    void Exec(const std::string& dataDir, const std::string& sql) const;
 
 private:
     bool cluster_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Session.h"
+#include "persist/RunRecord.h"
 
 namespace clitest {
 
@@ -27,5 +29,14 @@ private:
 
     cli::Session& session_;
 };
+
+// A ranked run the bot plays from the tickets `issue` gives, in the data folder `out`: down one
+// staircase and then to its death, or, with `saveInstead`, a save and the game closed. When
+// `start` names a data folder the run continues its save instead of descending. The bot does
+// not find its way on every floor, so it plays from new tickets until it does. The record has
+// the ticket it started from.
+Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue,
+                          const std::string& out, bool saveInstead = false,
+                          const std::string& start = "");
 
 }  // namespace clitest

@@ -1,4 +1,9 @@
-#include "RunBot.h"
+#include "support/RunBot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
 
 #include <array>
 #include <deque>
@@ -115,6 +120,50 @@ bool RunBot::Die() {
     if (!Over()) return false;
     for (int n = 0; n < 10 && !session_.Game().Shown("gameOverPanel"); ++n) session_.PressKey('G');
     return session_.Game().Shown("gameOverPanel");
+}
+
+namespace {
+
+std::optional<Game::RunRecord> RankedOnce(const platform::RunTicket& ticket,
+                                          const std::string& out, bool continued,
+                                          bool saveInstead) {
+    cli::Options o;
+    o.command = "run";
+    o.seed = ticket.seed;
+    o.dataDir = out;
+    o.recordRuns = true;
+    o.continueSave = continued;
+    {
+        cli::Session session(o);
+        session.StartRun();
+        RunBot bot(session);
+        if (!continued && !bot.Descend(1)) return std::nullopt;
+        if (saveInstead)
+            session.PressKey('S');
+        else if (!bot.Die())
+            return std::nullopt;
+    }
+    std::optional<Game::RunRecord> r =
+        Game::RunRecord::Load(Game::RunRecord::FilePath(out), nullptr);
+    if (r) r->ticket = ticket;
+    return r;
+}
+
+}  // namespace
+
+Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue,
+                          const std::string& out, bool saveInstead, const std::string& start) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        if (!start.empty())
+            std::filesystem::copy(start, out, std::filesystem::copy_options::recursive);
+        if (std::optional<Game::RunRecord> r =
+                RankedOnce(issue(), out, !start.empty(), saveInstead))
+            return *r;
+    }
+    ADD_FAILURE() << "the bot found its way on none of eight floors";
+    return {};
 }
 
 }  // namespace clitest
