@@ -11,7 +11,9 @@ constexpr char kBoard[] =
 // Two servers on one PostgreSQL and one Redis.
 class Cluster : public ::testing::Test {
 protected:
-    void StartServers(const std::vector<std::string>& args) {
+    // The servers put the statistics call's scores on the board as they come.
+    void StartServers(std::vector<std::string> args) {
+        args.emplace_back(kUnverified);
         for (int i = 0; i < 2; ++i) {
             dirs_.push_back(std::make_unique<TempDir>());
             servers_.push_back(std::make_unique<ServerProcess>(DUNGEON_BACKEND_BINARY,

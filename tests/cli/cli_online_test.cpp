@@ -25,12 +25,14 @@ struct Result {
     std::string out, err;
 };
 
-// The tool against a server on the embedded records, and against one on PostgreSQL and Redis.
+// The tool against a server on the embedded records, and against one on PostgreSQL and Redis;
+// the board takes the statistics call's scores as they come.
 class CliOnline : public ::testing::TestWithParam<Backing> {
 protected:
     TempDir serverData, playerData;
     BackingServices services{GetParam()};
-    ServerProcess server{DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs()};
+    ServerProcess server{DUNGEON_BACKEND_BINARY, serverData.Path(),
+                         services.ServerArgs({backendtest::kUnverified})};
 
     Result Invoke(std::vector<std::string> args) {
         for (const std::string& a :

@@ -190,7 +190,8 @@ TEST_P(OnlineGame, ANewPlayerSignsUpAndTheNextLaunchKnowsThem) {
 
 TEST_P(OnlineGame, AScoreReachesTheBoardWithItsRankAndOnlyABetterOneChangesIt) {
     TempDir gameData;
-    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(),
+                         services.ServerArgs({backendtest::kUnverified}));
     auto api = server.Client();
     backendtest::Submit(*api, backendtest::SignUp(*api, "first"), 50);
     backendtest::Submit(*api, backendtest::SignUp(*api, "third"), 10);
