@@ -22,7 +22,7 @@ using platform::LeaderboardEntry;
 // Asks one thing of the back-end and waits for its answer (at most 15 s).
 class Asker {
 public:
-    explicit Asker(const std::string& dataFolder) : backend_(dataFolder) {}
+    explicit Asker(const Options& o) : backend_(o.dataDir, o.timeouts), server_(o.backend.server) {}
     platform::HttpBackend& Backend() { return backend_; }
 
     void Wait(const char* what) {
@@ -32,7 +32,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!answered_) throw OnlineFailure{std::string("no answer to the ") + what};
         answered_ = false;
-        if (error_) throw OnlineFailure{std::string(what) + ": " + error_->message};
+        if (error_)
+            throw OnlineFailure{std::string(what) + ": " +
+                                platform::OfflineReason(*error_, server_)};
     }
     template <class... Rest>
     auto Done(Rest*... out) {
@@ -45,6 +47,7 @@ public:
 
 private:
     platform::HttpBackend backend_;
+    std::string server_;
     bool answered_ = false;
     std::optional<BackendError> error_;
 };
@@ -67,7 +70,7 @@ void PrintRow(std::ostream& out, const std::string& rank, const LeaderboardEntry
 }  // namespace
 
 void PrintBoard(const Options& o, std::ostream& out) {
-    Asker ask(o.dataDir);
+    Asker ask(o);
     platform::HttpBackend& backend = ask.Backend();
     backend.Initialize(o.backend, ask.Done());
     ask.Wait("connection");

@@ -12,6 +12,7 @@
 
 #include "StateDump.h"
 #include "core/GameMain.h"
+#include "core/Texts.h"
 #include "online/Login.h"
 #include "platform/engine/Log.h"
 #include "scene/KeyScript.h"
@@ -52,7 +53,7 @@ Session::Session(const Options& o) : options_(o) {
     go.persistentPrefs = !o.dataDir.empty();
     go.saveSalt = o.saveSalt;
     if (!o.backend.server.empty()) {
-        backend_ = std::make_unique<platform::HttpBackend>(folder);
+        backend_ = std::make_unique<platform::HttpBackend>(folder, o.timeouts);
         go.backend = backend_.get();
         go.backendConfig = o.backend;
     }
@@ -104,9 +105,19 @@ void Session::StartRun() {
         if (!TickUntil(
                 [&] { return game_->Shown("gameStartPanel") || game_->Shown("loginPanel"); }))
             throw OnlineFailure{"the launch did not finish"};
-        if (game_->Shown("loginPanel")) SignUp();
+        if (game_->Shown("loginPanel")) {
+            SignUp();
+        } else if (const auto& user = Refs().game->user; user && !options_.signUp.empty()) {
+            throw std::runtime_error("--sign-up " + engine::Log::Printable(options_.signUp) +
+                                     ": this data folder already has a player, " +
+                                     engine::Log::Printable(user->username));
+        }
     }
     game_->PressStart(options_.dt, options_.continueSave);
+}
+
+const std::string& Session::OfflineReason() const {
+    return Refs().game->offlineReason;
 }
 
 // Signs up the way a player does on the panel: types the name and presses the button.
@@ -117,13 +128,16 @@ void Session::SignUp() {
             "--sign-up NAME"};
     auto* login = Refs().game->loginPanel->GetComponent<Game::Login>();
     login->input->text = options_.signUp;
-    login->errorText->text.clear();
+    login->refusal.reset();
     game_->Click("SignUpButton");
-    if (!TickUntil(
-            [&] { return game_->Shown("gameStartPanel") || !login->errorText->text.empty(); }))
+    if (!TickUntil([&] { return game_->Shown("gameStartPanel") || login->refusal; }))
         throw OnlineFailure{"no answer to the sign-up"};
-    if (!game_->Shown("gameStartPanel"))
-        throw OnlineFailure{"sign-up refused: " + login->errorText->text};
+    if (game_->Shown("gameStartPanel")) return;
+    // The panel's words, in English whatever the screens speak.
+    const int code = login->refusal->code;
+    const std::string_view words = Game::Texts::Of(Game::Language::English)
+                                       .ui[static_cast<size_t>(Game::Login::RefusalText(code))];
+    throw OnlineFailure{"sign-up refused: " + Game::Texts::Format(words, {std::to_string(code)})};
 }
 
 void Session::WaitForBackend() {
