@@ -1,4 +1,5 @@
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/GameMain.h"
@@ -20,14 +21,14 @@ platform::BackendClient& Backend() {
     return Services::Current().backend;
 }
 
-// What the start screen tells the player of why the launch plays offline.
-Txt OfflineText(const BackendError& error) {
+// What the start screen tells the player of why the launch plays offline from `server`.
+Txt OfflineText(const BackendError& error, const std::string& server) {
     switch (error.noAnswer) {
         case NoAnswer::None:
             return error.code == platform::kWrongApplication ? Txt::OfflineWrongKey
                                                              : Txt::OfflineServerError;
         case NoAnswer::Unusable:
-            return Txt::OfflineNoServer;
+            return server.empty() ? Txt::OfflineNoServer : Txt::OfflineBadSettings;
         case NoAnswer::Refused:
             return Txt::OfflineRefused;
         case NoAnswer::TimedOut:
@@ -96,9 +97,10 @@ void GameMain::GoOffline(const BackendError& error) {
     if (buttonRankList) buttonRankList->interactable = false;
     serverFine = false;
     engine::Log::Write("[ERROR]链接服务器异常直接进入游戏");
-    offlineReason = platform::OfflineReason(error, Services::Current().settings.backend.server);
+    const std::string& server = Services::Current().settings.backend.server;
+    offlineReason = platform::OfflineReason(error, server);
     engine::Log::Write("playing offline: " + offlineReason);
-    if (showOfflineReason) showOfflineReason(OfflineText(error));
+    if (showOfflineReason) showOfflineReason(OfflineText(error, server));
     GoStartUI();
 }
 

@@ -23,6 +23,7 @@ enum class Txt : int {
     LeaderboardOffline,
     // Why the launch plays offline, under the title.
     OfflineNoServer,
+    OfflineBadSettings,
     OfflineWrongKey,
     OfflineRefused,
     OfflineTimedOut,

@@ -10,6 +10,7 @@ constexpr TextEntry kScreens[] = {
     {Txt::Leaderboard, "排行榜"},
     {Txt::LeaderboardOffline, "无法连接服务器，排行榜暂时不能用"},
     {Txt::OfflineNoServer, "离线：未设置服务器"},
+    {Txt::OfflineBadSettings, "离线：服务器设置无法使用"},
     {Txt::OfflineWrongKey, "离线：服务器拒绝了本游戏的密钥"},
     {Txt::OfflineRefused, "离线：该地址没有服务器"},
     {Txt::OfflineTimedOut, "离线：服务器应答超时"},

@@ -9,6 +9,7 @@ constexpr TextEntry kScreens[] = {
     {Txt::Leaderboard, "Leaderboard"},
     {Txt::LeaderboardOffline, "Server unreachable: no leaderboard for now"},
     {Txt::OfflineNoServer, "Offline: no server is set"},
+    {Txt::OfflineBadSettings, "Offline: the server settings cannot be used"},
     {Txt::OfflineWrongKey, "Offline: the server refused this game's key"},
     {Txt::OfflineRefused, "Offline: no server at the address"},
     {Txt::OfflineTimedOut, "Offline: the server did not answer in time"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/Player.h"
+#include "platform/backend/HttpBackend.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Toggle.h"
@@ -382,6 +383,19 @@ TEST(GameMainLaunch, StartsOfflineWithoutABackEnd) {
     EXPECT_FALSE(Shown(g.loginPanel));
     EXPECT_EQ(g.highScore->text, "HIGH SCORE:0");
     EXPECT_EQ(w.Audio().Count("event:/bgm"), 1);
+}
+
+TEST(GameMainLaunch, ServerSettingsThatCannotBeUsedAreToldApartFromNoServer) {
+    platform::HttpBackend backend("/nonexistent/dungeon-data");
+    TestWorld::Options options;
+    options.backend = &backend;
+    options.backendConfig = platform::BackendConfig{"id", "key", "ftp://127.0.0.1:21"};
+    TestWorld w(options);
+    w.Frames(2);
+    EXPECT_EQ(OfflineLine(w), Texts::Get(Txt::OfflineBadSettings));
+    EXPECT_TRUE(
+        w.Log().Contains("playing offline: the back-end settings (the server address "
+                         "ftp://127.0.0.1:21, the application id or key) cannot be used"));
 }
 
 TEST(GameMainLaunch, GameServiceButtonOnlyOnIOS) {
