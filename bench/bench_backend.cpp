@@ -26,8 +26,9 @@ using backendtest::TempDir;
 
 constexpr int kSessions = 1000;
 constexpr int kWriters = 64;
-const std::vector<std::string> kNoWriteLimits = {"--writes-per-minute-user", "0",
-                                                 "--writes-per-minute-address", "0"};
+// The scores written go onto the board as they come: the writes timed are the board's own.
+const std::vector<std::string> kNoWriteLimits = {
+    backendtest::kUnverified, "--writes-per-minute-user", "0", "--writes-per-minute-address", "0"};
 
 void Check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)

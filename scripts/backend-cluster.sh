@@ -13,9 +13,10 @@
 #
 # DIR/cluster.env then holds STORE_URL, RANKS_URL and SERVER_URLS (space-separated). The servers
 # take the application id and key from DUNGEON_SERVER_APP_ID and DUNGEON_SERVER_APP_KEY
-# (defaults for trying out: dev-app and dev-key), and the binary from DUNGEON_BACKEND
-# (default: build/dev/apps/dungeon-backend/dungeon-backend). As root, PostgreSQL runs as the
-# postgres user, since it refuses to run as root.
+# (defaults for trying out: dev-app and dev-key), and the binary from DUNGEON_BACKEND_BINARY
+# (default: the first build of build/release, build/dev, build/asan, then any other build/*/,
+# that has apps/dungeon-backend/dungeon-backend; the script says which). As root, PostgreSQL
+# runs as the postgres user, since it refuses to run as root.
 set -euo pipefail
 
 usage() {
@@ -108,10 +109,35 @@ start_services() {
   } >"$dir/cluster.env"
 }
 
+# The dungeon-backend the servers run: the one named, else the first build that has one.
+server_binary() {
+  local given="${DUNGEON_BACKEND_BINARY:-}" candidate
+  if [ -n "$given" ]; then
+    [ -x "$given" ] || {
+      echo "DUNGEON_BACKEND_BINARY=$given is not an executable file" >&2
+      exit 1
+    }
+    echo "$given"
+    return
+  fi
+  for candidate in "$root"/build/{release,dev,asan}/apps/dungeon-backend/dungeon-backend \
+    "$root"/build/*/apps/dungeon-backend/dungeon-backend; do
+    if [ -x "$candidate" ]; then
+      echo "$candidate"
+      return
+    fi
+  done
+  echo "no dungeon-backend built under $root/build: build one (cmake --preset dev &&" \
+    "cmake --build --preset dev) or name it with DUNGEON_BACKEND_BINARY" >&2
+  exit 1
+}
+
 start_servers() {
   # shellcheck disable=SC1091
   . "$dir/cluster.env"
-  local binary="${DUNGEON_BACKEND:-$root/build/dev/apps/dungeon-backend/dungeon-backend}"
+  local binary
+  binary="$(server_binary)"
+  echo "servers run $binary" >&2
   local urls=()
   for i in $(seq 1 "$count"); do
     local port
@@ -151,6 +177,7 @@ stop_all() {
 
 case "$command" in
   start)
+    server_binary >/dev/null
     start_services
     start_servers
     cat "$dir/cluster.env"

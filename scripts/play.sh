@@ -8,7 +8,8 @@
 # an earlier play.sh started and that still runs, or one started here on 127.0.0.1 at
 # DUNGEON_PLAY_PORT (8787; any free port when that one is taken) and stopped when the game ends.
 # Whatever else answers on the port is never handed the install's key or the player's password.
-# Without a server the game plays offline.
+# That server verifies every run with the dungeon-cli built beside it. Without a server the game
+# plays offline, and says why on its start screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -86,6 +86,11 @@ int Serve(const backend::ServerSettings& settings) {
         backend::ServerLog::Line("dungeon-backend: " + error);
         return 1;
     }
+    backend::ServerLog::Line(
+        settings.replayer.empty()
+            ? "dungeon-backend: no replayer: run records are refused, scores reach the board "
+              "unverified"
+            : "dungeon-backend: run records are played again by " + settings.replayer);
     const sigset_t signals = StopSignals();
     std::atomic<bool> served{false};
     std::thread stopper([&] {

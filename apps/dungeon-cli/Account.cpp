@@ -13,7 +13,7 @@ std::optional<platform::BackendUser> Connect(Asker& ask, const Options& options)
 }
 
 void DeleteAccount(const Options& options, std::ostream& out) {
-    Asker ask(options.dataDir);
+    Asker ask(options);
     const std::optional<platform::BackendUser> user = Connect(ask, options);
     if (!user) throw OnlineFailure{"no account signed up in this data folder"};
     ask.Backend().DeleteAccount(ask.Done());

@@ -14,7 +14,7 @@ namespace cli {
 // Asks one thing of the back-end and waits for its answer (at most 15 s).
 class Asker {
 public:
-    explicit Asker(const std::string& dataFolder) : backend_(dataFolder) {}
+    explicit Asker(const Options& o) : backend_(o.dataDir, o.timeouts), server_(o.backend.server) {}
     platform::HttpBackend& Backend() { return backend_; }
 
     void Wait(const char* what) {
@@ -24,7 +24,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!answered_) throw OnlineFailure{std::string("no answer to the ") + what};
         answered_ = false;
-        if (error_) throw OnlineFailure{std::string(what) + ": " + error_->message};
+        if (error_)
+            throw OnlineFailure{std::string(what) + ": " +
+                                platform::OfflineReason(*error_, server_)};
     }
     template <class... Rest>
     auto Done(Rest*... out) {
@@ -37,6 +39,7 @@ public:
 
 private:
     platform::HttpBackend backend_;
+    std::string server_;
     bool answered_ = false;
     std::optional<platform::BackendError> error_;
 };

@@ -34,7 +34,7 @@ void PrintRow(std::ostream& out, const std::string& rank, const LeaderboardEntry
 }  // namespace
 
 void PrintBoard(const Options& o, std::ostream& out) {
-    Asker ask(o.dataDir);
+    Asker ask(o);
     platform::HttpBackend& backend = ask.Backend();
     const std::optional<platform::BackendUser> user = Connect(ask, o);
 

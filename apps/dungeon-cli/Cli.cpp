@@ -1,6 +1,8 @@
 #include "Cli.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -24,13 +26,17 @@ constexpr const char* kUsage =
     "  dungeon-cli run [--seed N] [--floor F] --keys SCRIPT [--dt S] [--key-interval S]\n"
     "                  [--data-dir DIR] [--format ascii|json] [--trace] [--check] [--continue]\n"
     "                  [--digests] [--save-salt TEXT] [--backend-server URL [--sign-up NAME]]\n"
+    "                  [--backend-timeout S]\n"
     "  dungeon-cli board --backend-server URL [--data-dir DIR] [--format ascii|json]\n"
+    "                  [--backend-timeout S]\n"
     "  dungeon-cli account delete --backend-server URL [--data-dir DIR]\n"
     "  dungeon-cli replay FILE [--format ascii|json] [--save-salt TEXT] [--ticket-seed HEX]\n"
     "back-end: --backend-server http://127.0.0.1:PORT or https://...; --backend-id ID and\n"
     "  --backend-key KEY when it is not the build's own application; online, the data folder\n"
-    "  keeps the player, and --sign-up names a new one; account delete deletes that player's\n"
-    "  account on the back-end (its scores too) and the folder forgets it\n"
+    "  keeps the player, and --sign-up names a new one (exit status 2 when it has one);\n"
+    "  --backend-timeout: seconds a request may take (default 10); a run that cannot\n"
+    "  reach the server plays offline and tells why on stderr; account delete deletes that\n"
+    "  player's account on the back-end (its scores too) and the folder forgets it\n"
     "key script: L R U D walk, l r u d throw, . waits one key interval, S saves,\n"
     "  A watches the floor-bonus advertisement, W the revive advertisement,\n"
     "  G gives up the revive, N restarts after the game over, T closes the tip,\n"
@@ -44,7 +50,8 @@ constexpr const char* kUsage =
     "--digests: the record also takes down the game's state after every frame, and its\n"
     "  replay fails at the first frame where the state differs (regression recordings)\n"
     "--check: after every key the grid and the object table must agree, else exit 1\n"
-    "ranges: --floor 1 to 1000, --dt 0.001 to 0.1 s, --key-interval 0.01 to 10 s\n";
+    "ranges: --floor 1 to 1000, --dt 0.001 to 0.1 s, --key-interval 0.01 to 10 s,\n"
+    "  --backend-timeout 0.1 to 10 s\n";
 
 // Beyond these a run would take for ever or mean nothing: a frame of a microsecond, a key a
 // day apart, a descent through millions of floors.
@@ -53,6 +60,8 @@ constexpr float kLongestFrame = 0.1f;
 constexpr float kShortestKeyInterval = 0.01f;
 constexpr float kLongestKeyInterval = 10.0f;
 constexpr int kDeepestFloor = 1000;
+constexpr double kShortestBackendWait = 0.1;
+constexpr double kLongestBackendWait = 10;
 
 struct BadArguments {
     std::string message;
@@ -135,6 +144,11 @@ Options Parse(const std::vector<std::string>& args) {
             o.backend.appId = value();
         } else if (flag == "--backend-key" && online) {
             o.backend.appKey = value();
+        } else if (flag == "--backend-timeout" && online) {
+            const double seconds =
+                NumberWithin(flag, value(), kShortestBackendWait, kLongestBackendWait);
+            o.timeouts.totalMs = std::lround(seconds * 1000);
+            o.timeouts.connectMs = std::min(o.timeouts.connectMs, o.timeouts.totalMs);
         } else if (flag == "--sign-up" && forRun) {
             o.signUp = value();
         } else if (flag == "--data-dir" && online) {
@@ -185,6 +199,8 @@ void Print(std::ostream& out, const Session& s, bool json, bool compact) {
 int Play(const Options& o, std::ostream& out, std::ostream& err) {
     Session session(o);
     session.StartRun();
+    if (!session.OfflineReason().empty())
+        err << "dungeon-cli: playing offline: " << session.OfflineReason() << "\n";
     for (int f = 1; f < o.floor; ++f) session.Descend();
     if (o.command == "floor") {
         Print(out, session, o.json, false);

@@ -13,6 +13,7 @@
 #include "StateDump.h"
 #include "core/GameMain.h"
 #include "dungeon/MapControler.h"
+#include "core/Texts.h"
 #include "online/Login.h"
 #include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
@@ -55,7 +56,7 @@ Session::Session(const Options& o) : options_(o) {
     go.persistentPrefs = !o.dataDir.empty();
     go.saveSalt = o.saveSalt;
     if (!o.backend.server.empty()) {
-        backend_ = std::make_unique<platform::HttpBackend>(folder);
+        backend_ = std::make_unique<platform::HttpBackend>(folder, o.timeouts);
         go.backend = backend_.get();
         go.backendConfig = o.backend;
     }
@@ -107,11 +108,21 @@ void Session::StartRun() {
         if (!TickUntil(
                 [&] { return game_->Shown("gameStartPanel") || game_->Shown("loginPanel"); }))
             throw OnlineFailure{"the launch did not finish"};
-        if (game_->Shown("loginPanel")) SignUp();
+        if (game_->Shown("loginPanel")) {
+            SignUp();
+        } else if (const auto& user = Refs().game->user; user && !options_.signUp.empty()) {
+            throw std::runtime_error("--sign-up " + engine::Log::Printable(options_.signUp) +
+                                     ": this data folder already has a player, " +
+                                     engine::Log::Printable(user->username));
+        }
         // A signed-in player's run is ranked once the server's ticket for it is in hand.
         TickUntil([&] { return Refs().game->ticket.has_value() || backend_->Pending() == 0; });
     }
     game_->PressStart(options_.dt, options_.continueSave);
+}
+
+const std::string& Session::OfflineReason() const {
+    return Refs().game->offlineReason;
 }
 
 // Signs up the way a player does on the panel: types the name and presses the button.
@@ -122,13 +133,16 @@ void Session::SignUp() {
             "--sign-up NAME"};
     auto* login = Refs().game->loginPanel->GetComponent<Game::Login>();
     login->input->text = options_.signUp;
-    login->errorText->text.clear();
+    login->refusal.reset();
     game_->Click("SignUpButton");
-    if (!TickUntil(
-            [&] { return game_->Shown("gameStartPanel") || !login->errorText->text.empty(); }))
+    if (!TickUntil([&] { return game_->Shown("gameStartPanel") || login->refusal; }))
         throw OnlineFailure{"no answer to the sign-up"};
-    if (!game_->Shown("gameStartPanel"))
-        throw OnlineFailure{"sign-up refused: " + login->errorText->text};
+    if (game_->Shown("gameStartPanel")) return;
+    // The panel's words, in English whatever the screens speak.
+    const int code = login->refusal->code;
+    const std::string_view words = Game::Texts::Of(Game::Language::English)
+                                       .ui[static_cast<size_t>(Game::Login::RefusalText(code))];
+    throw OnlineFailure{"sign-up refused: " + Game::Texts::Format(words, {std::to_string(code)})};
 }
 
 void Session::WaitForBackend() {

@@ -36,6 +36,7 @@ struct Options {
     // to sign up with when it knows no player of this data folder.
     platform::BackendConfig backend = Game::Settings{}.backend;
     std::string signUp;
+    platform::HttpTimeouts timeouts;  // how long the back-end may take to answer
 };
 
 // What stops an online session: no answer from the back-end, or a sign-up it refused.
@@ -56,8 +57,11 @@ public:
     void Frame();
     // Starts a run the way the start button does, and waits until it can be played. Online,
     // the launch first reaches the start screen, through the sign-up panel for a new player;
-    // throws OnlineFailure when it cannot.
+    // throws OnlineFailure when it cannot, and std::runtime_error when --sign-up names a new
+    // player for a data folder that has one.
     void StartRun();
+    // Why the launch plays offline, in English; empty while online.
+    const std::string& OfflineReason() const;
     // Ticks until the back-end has answered everything asked of it (a score, a report).
     void WaitForBackend();
     // Goes down one floor through the run controller's next-floor sequence.

@@ -1,5 +1,7 @@
 #include "backend/ServerSettings.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -104,8 +106,15 @@ const std::vector<Option>& Options() {
          "memory of one argon2id password hash (default 65536)",
          Number<size_t>(&ServerSettings::passwordMemoryKib, 1024, 4u << 20)},
         {"--replayer", "DUNGEON_SERVER_REPLAYER", "replayer", "FILE",
-         "the game's dungeon-cli, which plays run records again (default: none, no records)",
+         "the game's dungeon-cli, which plays run records again (default: the one beside this "
+         "server, or apps/dungeon-cli of its build; \"\": none, no records)",
          Text(&ServerSettings::replayer)},
+        {"--no-replayer", nullptr, nullptr, nullptr,
+         "play no run records again: records are refused, scores reach the board unverified",
+         [](ServerSettings& s, const std::string&) {
+             s.replayer.clear();
+             return std::string();
+         }},
         {"--replay-workers", "DUNGEON_SERVER_REPLAY_WORKERS", "replayWorkers", "N",
          "run records played at once (default 2)", Number(&ServerSettings::replayWorkers, 1, 256)},
         {"--replay-cpu-seconds", "DUNGEON_SERVER_REPLAY_CPU_SECONDS", "replayCpuSeconds", "S",
@@ -130,6 +139,22 @@ std::optional<std::string> AsText(const nlohmann::json& v) {
     return std::nullopt;
 }
 
+// The game's headless tool that came with this server: beside it once installed, or where the
+// build tree puts it, apps/dungeon-cli next to apps/dungeon-backend/. None when neither is there.
+std::string BundledReplayer() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path folder = self.parent_path();
+    std::vector<std::filesystem::path> candidates = {folder / "dungeon-cli"};
+    if (folder.filename() == "dungeon-backend")
+        candidates.push_back(folder.parent_path() / "dungeon-cli");
+    for (const std::filesystem::path& c : candidates)
+        if (std::filesystem::is_regular_file(c, ec) && ::access(c.c_str(), X_OK) == 0)
+            return c.string();
+    return {};
+}
+
 std::string Check(const ServerSettings& s, SettingsUse use) {
     if (s.dataDir.empty()) return "--data-dir is required";
     if (use == SettingsUse::kServe && (s.appId.empty() || s.appKey.empty()))
@@ -151,6 +176,7 @@ ServerSettingsOutcome LoadServerSettings(const std::vector<std::string>& args, c
     out.help = platform::AsksForHelp(args);
     if (out.help) return out;
     ServerSettings& s = out.settings;
+    s.replayer = BundledReplayer();
     // The data folder and the settings file come first: the others may live in the file.
     s.dataDir = platform::FlagOrEnv(args, env, "--data-dir", "DUNGEON_SERVER_DATA_DIR");
     s.settingsFile = platform::FlagOrEnv(args, env, "--settings", "DUNGEON_SERVER_SETTINGS");

@@ -38,7 +38,8 @@ struct ServerSettings {
     int64_t sessionLifetime = 30 * 24 * 3600;
     size_t passwordMemoryKib = 64 * 1024;  // argon2id memory of one password hash
     // Run records are played again by this program (the game's dungeon-cli) before their
-    // score reaches the board; without it the server takes no records.
+    // score reaches the board; without it the server takes no records and puts scores on the
+    // board unverified. By default the dungeon-cli that came with the server, when there is one.
     std::string replayer;
     int replayWorkers = 2;      // records played at once
     int replayCpuSeconds = 10;  // processor time any record may take

@@ -7,6 +7,7 @@
 
 #include "core/Config.h"
 #include "core/NotificationCenter.h"
+#include "core/Texts.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/clock/DateTime.h"
 #include "platform/engine/Component.h"
@@ -52,6 +53,11 @@ public:
     engine::Button* buttonGameCenter = nullptr;
     engine::Button* buttonRankList = nullptr;
     bool serverFine = true;
+    // Why this launch plays offline, in the words of its log line (empty while online), and
+    // what says it on the start screen in the player's language, handed over by the scene
+    // builder.
+    std::string offlineReason;
+    std::function<void(Txt)> showOfflineReason;
     engine::Text* score = nullptr;
     engine::Text* gem = nullptr;
     engine::Text* floor = nullptr;
@@ -171,7 +177,7 @@ private:
     void ShowStartOrSignUp();
     // A run starts from the ticket in hand, if any, and the next one is asked for.
     void TakeTicket();
-    void GoOffline();
+    void GoOffline(const platform::BackendError& error);
     static void Show(engine::Node* node, bool shown);
     static void SetLabel(engine::Text* label, const std::string& text);
     Subscriptions subscriptions_;

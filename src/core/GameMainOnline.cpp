@@ -1,4 +1,5 @@
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/Floors.h"
@@ -15,9 +16,34 @@ namespace {
 
 using platform::BackendError;
 using platform::BackendUser;
+using platform::NoAnswer;
 
 platform::BackendClient& Backend() {
     return Services::Current().backend;
+}
+
+// What the start screen tells the player of why the launch plays offline from `server`.
+Txt OfflineText(const BackendError& error, const std::string& server) {
+    switch (error.noAnswer) {
+        case NoAnswer::None:
+            return error.code == platform::kWrongApplication ? Txt::OfflineWrongKey
+                                                             : Txt::OfflineServerError;
+        case NoAnswer::Unusable:
+            return server.empty() ? Txt::OfflineNoServer : Txt::OfflineBadSettings;
+        case NoAnswer::Refused:
+            return Txt::OfflineRefused;
+        case NoAnswer::TimedOut:
+            return Txt::OfflineTimedOut;
+        case NoAnswer::UnknownHost:
+            return Txt::OfflineUnknownHost;
+        case NoAnswer::Tls:
+            return Txt::OfflineTls;
+        case NoAnswer::NotProtocol:
+            return Txt::OfflineNotServer;
+        case NoAnswer::Other:
+            break;
+    }
+    return Txt::OfflineUnreachable;
 }
 
 }  // namespace
@@ -29,7 +55,7 @@ void GameMain::CheckServer() {
     Backend().Initialize(Services::Current().settings.backend,
                          [self](const std::optional<BackendError>& error) {
                              if (!self) return;
-                             if (error) return self->GoOffline();
+                             if (error) return self->GoOffline(*error);
                              self->FindUserAndProbe();
                          });
 }
@@ -39,7 +65,7 @@ void GameMain::FindUserAndProbe() {
     Backend().CurrentUser(
         [self](const std::optional<BackendError>& error, std::optional<BackendUser> found) {
             if (!self) return;
-            if (error) return self->GoOffline();
+            if (error) return self->GoOffline(*error);
             self->user = std::move(found);
             self->SaveProbe();
         });
@@ -52,7 +78,7 @@ void GameMain::SaveProbe() {
                          [self](const std::optional<BackendError>& error) {
                              if (!self) return;
                              // A user found before a failed probe stays; only play goes offline.
-                             if (error) return self->GoOffline();
+                             if (error) return self->GoOffline(*error);
                              self->ShowStartOrSignUp();
                          });
 }
@@ -67,11 +93,16 @@ void GameMain::ShowStartOrSignUp() {
     }
 }
 
-// For the rest of the process: no leaderboard and no score reports.
-void GameMain::GoOffline() {
+// For the rest of the process: no leaderboard and no score reports. The player is told why
+// once, and the line stays on the start screen for the launch.
+void GameMain::GoOffline(const BackendError& error) {
     if (buttonRankList) buttonRankList->interactable = false;
     serverFine = false;
     engine::Log::Write("[ERROR]链接服务器异常直接进入游戏");
+    const std::string& server = Services::Current().settings.backend.server;
+    offlineReason = platform::OfflineReason(error, server);
+    engine::Log::Write("playing offline: " + offlineReason);
+    if (showOfflineReason) showOfflineReason(OfflineText(error, server));
     GoStartUI();
 }
 

@@ -12,10 +12,9 @@
 #include "platform/engine/Object.h"
 
 namespace Game {
-namespace {
 
-// What the player is told for the service's refusals of a name; the rest by their code.
-Txt Refusal(int code) {
+// The service's refusals of a name are told apart; the rest by their code.
+Txt Login::RefusalText(int code) {
     switch (code) {
         case 200:
             return Txt::NameEmpty;
@@ -29,8 +28,6 @@ Txt Refusal(int code) {
             return Txt::SignUpRefused;
     }
 }
-
-}  // namespace
 
 void Login::SignUp() {
     SignUpAsync();
@@ -54,11 +51,12 @@ void Login::SignUpAsync() {
                 return;
             }
             // Without an answer from the service there is nothing to tell the player.
-            if (error->transport) return;
+            if (error->Transport()) return;
             engine::Log::Write(std::to_string(error->code) + " : " + error->message);
+            self->refusal = error;
             if (self->errorText)
                 self->errorText->text = Texts::Format(
-                    Refusal(error->code), {std::to_string(error->code), error->message});
+                    RefusalText(error->code), {std::to_string(error->code), error->message});
         });
 }
 

@@ -15,7 +15,7 @@ using nlohmann::json;
 // answer in time, it was busy (the account's earlier record still under way, a full queue), or
 // it failed inside.
 bool WorthAgain(const platform::BackendError& e) {
-    return e.transport || e.code == 429 || e.code == 503 || e.code == 1;
+    return e.Transport() || e.code == 429 || e.code == 503 || e.code == 1;
 }
 
 }  // namespace

@@ -189,6 +189,15 @@ void BuildStartScreen(Node& canvas, GameMain& game) {
     ui::Label(start, "subtitle", Txt::Subtitle, 44, {0.5f, 1}, {0, -480}, {1000, 80});
     game.highScore =
         &ui::Label(start, "highScore", "HIGH SCORE:0", 48, {0.5f, 1}, {0, -600}, {800, 80});
+    // Why the launch plays offline, once it does, in the language chosen.
+    auto& offline = ui::Label(start, "offlineReason", Txt::OfflineUnreachable, 34, {0.5f, 1},
+                              {0, -680}, {1000, 60});
+    offline.color = pal::kGold;
+    offline.GetNode().SetActive(false);
+    game.showOfflineReason = [&offline](Txt why) {
+        offline.GetNode().GetComponent<LocalText>()->Set(why);
+        offline.GetNode().SetActive(true);
+    };
     ui::MakeButton(start, "StartButton", Txt::StartAdventure, {0.5f, 0.5f}, {0, 120}, {560, 150},
                    [&game] {
                        game.ButtonSelSound();

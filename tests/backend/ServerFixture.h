@@ -16,7 +16,7 @@ protected:
     struct Shared {
         explicit Shared(Backing backing)
             : services(backing),
-              server(DUNGEON_BACKEND_BINARY, dir.Path(), services.ServerArgs()) {}
+              server(DUNGEON_BACKEND_BINARY, dir.Path(), services.ServerArgs({kUnverified})) {}
         TempDir dir;
         BackingServices services;
         ServerProcess server;

@@ -21,7 +21,7 @@ protected:
 
     void StartServer() {
         server_ = std::make_unique<ServerProcess>(DUNGEON_BACKEND_BINARY, dir_.Path(),
-                                                  backing_.ServerArgs());
+                                                  backing_.ServerArgs({kUnverified}));
         client_ = server_->Client();
     }
 

@@ -15,7 +15,9 @@ constexpr char kFilling[] = "dungeon:board:world_allTime:filling";
 // Servers on one PostgreSQL and one Redis.
 class Cluster : public ::testing::Test {
 protected:
-    void StartServers(const std::vector<std::string>& args, int count = 2) {
+    // The servers put the statistics call's scores on the board as they come.
+    void StartServers(std::vector<std::string> args, int count = 2) {
+        args.emplace_back(kUnverified);
         for (int i = 0; i < count; ++i) {
             dirs_.push_back(std::make_unique<TempDir>());
             servers_.push_back(std::make_unique<ServerProcess>(DUNGEON_BACKEND_BINARY,

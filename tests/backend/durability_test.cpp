@@ -44,8 +44,8 @@ std::vector<std::string> Board(ServerProcess& server) {
 // never sent; after a clean stop the rebuilt board is the one before.
 void StopDuringWrites(Backing backing, int signal, int expectedStatus) {
     const BackingServices services(backing);
-    const std::vector<std::string> args =
-        services.ServerArgs({"--writes-per-minute-user", "0", "--writes-per-minute-address", "0"});
+    const std::vector<std::string> args = services.ServerArgs(
+        {kUnverified, "--writes-per-minute-user", "0", "--writes-per-minute-address", "0"});
     const size_t count = backing == Backing::kCluster ? 2 : 1;
     std::vector<std::unique_ptr<TempDir>> dirs;
     Servers servers;
@@ -138,9 +138,10 @@ class RateLimits : public ::testing::TestWithParam<Backing> {};
 TEST_P(RateLimits, AnsweredWith429AndNothingStored) {
     TempDir dir;
     const BackingServices services(GetParam());
-    ServerProcess server(DUNGEON_BACKEND_BINARY, dir.Path(),
-                         services.ServerArgs({"--sign-up-per-minute", "2", "--sign-in-per-minute",
-                                              "3", "--writes-per-minute-user", "3"}));
+    ServerProcess server(
+        DUNGEON_BACKEND_BINARY, dir.Path(),
+        services.ServerArgs({kUnverified, "--sign-up-per-minute", "2", "--sign-in-per-minute", "3",
+                             "--writes-per-minute-user", "3"}));
     auto client = server.Client();
     const TestUser ann = SignUp(*client, "ann", "right-password");
     SignUp(*client, "bob");

@@ -11,7 +11,7 @@ class Leaderboard : public ::testing::TestWithParam<Backing> {
 protected:
     Leaderboard()
         : backing_(GetParam()),
-          server_(DUNGEON_BACKEND_BINARY, dir_.Path(), backing_.ServerArgs()),
+          server_(DUNGEON_BACKEND_BINARY, dir_.Path(), backing_.ServerArgs({kUnverified})),
           client_(server_.Client()) {}
 
     // "name:value" per entry, best first, as the board answers.
@@ -89,7 +89,7 @@ TEST_P(Leaderboard, EveryEntryAndItsOrderSurviveARestart) {
     Submit(*client_, bob, 50);
     const std::vector<std::string> before = Board();
     EXPECT_EQ(server_.Stop(SIGTERM), 0);
-    ServerProcess again(DUNGEON_BACKEND_BINARY, dir_.Path(), backing_.ServerArgs());
+    ServerProcess again(DUNGEON_BACKEND_BINARY, dir_.Path(), backing_.ServerArgs({kUnverified}));
     client_ = again.Client();
     EXPECT_EQ(Board(), before);
     const TestUser cat = SignUp(*client_, "cat");

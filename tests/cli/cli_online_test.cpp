@@ -25,12 +25,14 @@ struct Result {
     std::string out, err;
 };
 
-// The tool against a server on the embedded records, and against one on PostgreSQL and Redis.
+// The tool against a server on the embedded records, and against one on PostgreSQL and Redis;
+// the board takes the statistics call's scores as they come.
 class CliOnline : public ::testing::TestWithParam<Backing> {
 protected:
     TempDir serverData, playerData;
     BackingServices services{GetParam()};
-    ServerProcess server{DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs()};
+    ServerProcess server{DUNGEON_BACKEND_BINARY, serverData.Path(),
+                         services.ServerArgs({backendtest::kUnverified})};
 
     Result Invoke(std::vector<std::string> args) {
         for (const std::string& a :
@@ -61,9 +63,16 @@ TEST_P(CliOnline, AScriptSignsUpAndTheBoardShowsThePlayersOwnEntry) {
     EXPECT_NE(r.err.find("--sign-up NAME"), std::string::npos) << r.err;
     r = Invoke({"run", "--seed", "3", "--keys", "D", "--sign-up", "TAKEN"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("sign-up refused: 用户名已被占用"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "dungeon-cli: back-end: sign-up refused: That name is taken\n");
     r = Invoke({"run", "--seed", "3", "--keys", "D", "--sign-up", "cli 玩家"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // The data folder has its player now: another name is a mistake, and nothing is played.
+    r = Invoke({"run", "--seed", "3", "--keys", "D", "--sign-up", "another"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "dungeon-cli: --sign-up another: this data folder already has a player, cli 玩家\n");
+    EXPECT_EQ(r.out, "");
 
     r = Invoke({"board"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -109,7 +118,10 @@ TEST_P(CliOnline, NoServerIsAnErrorOfTheBoardAndMissingFlagsAreBadArguments) {
     ASSERT_EQ(server.Stop(SIGTERM), 0);
     Result r = Invoke({"board"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("dungeon-cli: back-end: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err,
+              "dungeon-cli: back-end: leaderboard query: nothing listens at "
+              "http://127.0.0.1:" +
+                  std::to_string(server.Port()) + " (connection refused)\n");
 
     std::ostringstream out, err;
     EXPECT_EQ(cli::RunCli({"board"}, out, err), 2);

@@ -448,6 +448,38 @@ TEST_F(RunVerification, AContinuedRunVerifiesOnlyFromASaveItsChainLeft) {
     EXPECT_FALSE(twice.body["verified"].get<bool>());
 }
 
+// A server of the build tree plays records with the tree's own dungeon-cli unless told not to,
+// and its log says which; without one it issues no tickets, since no run could be ranked.
+TEST_F(RunVerification, TheBuildTreesDungeonCliIsTheReplayerUnlessTurnedOff) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string logged;
+    };
+    const std::string tool =
+        std::filesystem::path(DUNGEON_BACKEND_BINARY).parent_path().parent_path() / "dungeon-cli";
+    const std::string none = "no replayer: run records are refused";
+    const Case cases[] = {
+        {{}, 201, "run records are played again by " + tool},
+        {{"--no-replayer"}, 503, none},
+        {{"--replayer", ""}, 503, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "by default" : c.args[0]);
+        const TempDir data;
+        ServerProcess server(DUNGEON_BACKEND_BINARY, data.Path(), c.args);
+        // The line comes before the one that tells the port, which the start waits for.
+        const std::vector<std::string> log = server.Log();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(c.logged) != std::string::npos;
+        })) << c.logged;
+        auto api = server.Client();
+        const auto user = backendtest::SignUp(*api, "default");
+        const auto answer = backendtest::Call(*api, "POST", "/v1/tickets", "{}", user.token);
+        EXPECT_EQ(answer.status, c.status) << answer.raw;
+    }
+}
+
 // The statistics call of a run's end still happens, but on a server that verifies runs its
 // value waits for the run's record: on either backing, only the record that reproduces the
 // score puts it on the board.

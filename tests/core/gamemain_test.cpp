@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/Player.h"
+#include "platform/backend/HttpBackend.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Toggle.h"
@@ -361,6 +362,12 @@ TEST(GameMainSettings, StartScreenRestoresTheStoredLayout) {
 
 // ---- launch and the back-end check ----------------------------------------------------------
 
+// The start screen's line of why the launch plays offline; empty while it is hidden.
+std::string OfflineLine(TestWorld& w) {
+    const engine::Node* line = w.Find("offlineReason");
+    return Shown(line) ? line->GetComponent<engine::Text>()->text : "";
+}
+
 TEST(GameMainLaunch, StartsOfflineWithoutABackEnd) {
     TestWorld w;
     const GameMain& g = w.Game();
@@ -370,10 +377,25 @@ TEST(GameMainLaunch, StartsOfflineWithoutABackEnd) {
     EXPECT_FALSE(g.serverFine);
     EXPECT_FALSE(g.buttonRankList->interactable);
     EXPECT_TRUE(w.Log().Contains("[ERROR]链接服务器异常直接进入游戏"));
+    EXPECT_TRUE(w.Log().Contains("playing offline: no back-end server is set"));
+    EXPECT_EQ(OfflineLine(w), Texts::Get(Txt::OfflineNoServer));
     EXPECT_TRUE(Shown(g.gameStartPanel));
     EXPECT_FALSE(Shown(g.loginPanel));
     EXPECT_EQ(g.highScore->text, "HIGH SCORE:0");
     EXPECT_EQ(w.Audio().Count("event:/bgm"), 1);
+}
+
+TEST(GameMainLaunch, ServerSettingsThatCannotBeUsedAreToldApartFromNoServer) {
+    platform::HttpBackend backend("/nonexistent/dungeon-data");
+    TestWorld::Options options;
+    options.backend = &backend;
+    options.backendConfig = platform::BackendConfig{"id", "key", "ftp://127.0.0.1:21"};
+    TestWorld w(options);
+    w.Frames(2);
+    EXPECT_EQ(OfflineLine(w), Texts::Get(Txt::OfflineBadSettings));
+    EXPECT_TRUE(
+        w.Log().Contains("playing offline: the back-end settings (the server address "
+                         "ftp://127.0.0.1:21, the application id or key) cannot be used"));
 }
 
 TEST(GameMainLaunch, GameServiceButtonOnlyOnIOS) {
@@ -416,6 +438,7 @@ TEST_P(Launch, EndsOnTheStartScreenTheSignUpOrOffline) {
     backend.currentUser = c.user;
     TestWorld::Options options;
     options.backend = &backend;
+    options.backendConfig = platform::BackendConfig{"id", "key", "https://dungeon.example"};
     TestWorld w(options);
     const GameMain& g = w.Game();
 
@@ -432,6 +455,11 @@ TEST_P(Launch, EndsOnTheStartScreenTheSignUpOrOffline) {
     EXPECT_EQ(g.serverFine, c.online);
     EXPECT_EQ(g.buttonRankList->interactable, c.online);
     EXPECT_EQ(w.Log().Contains("[ERROR]链接服务器异常直接进入游戏"), !c.online);
+    // The service's refusal of the launch is told once, in the log and under the title.
+    EXPECT_EQ(w.Log().Count(
+                  "playing offline: the server at https://dungeon.example answered with error 503"),
+              c.online ? 0 : 1);
+    EXPECT_EQ(OfflineLine(w), c.online ? "" : Texts::Get(Txt::OfflineServerError));
     EXPECT_EQ(Shown(g.gameStartPanel), c.startScreen);
     EXPECT_EQ(Shown(g.loginPanel), c.signUp);
     // A user found before a failed probe is kept.

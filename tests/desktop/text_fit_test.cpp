@@ -104,6 +104,11 @@ TEST_P(TextsFit, InTheLabelsThatChangeAsThePlayerGoes) {
     ExpectFitIn("toastText", {Text(Txt::Saved)});
     ExpectFitIn("offlineText", {Text(Txt::LeaderboardOffline)});
     ExpectFitIn("deleteErrorText", {Text(Txt::DeleteAccountFailed)});
+    ExpectFitIn("offlineReason",
+                {Text(Txt::OfflineNoServer), Text(Txt::OfflineBadSettings),
+                 Text(Txt::OfflineWrongKey), Text(Txt::OfflineRefused), Text(Txt::OfflineTimedOut),
+                 Text(Txt::OfflineUnknownHost), Text(Txt::OfflineTls), Text(Txt::OfflineNotServer),
+                 Text(Txt::OfflineServerError), Text(Txt::OfflineUnreachable)});
     std::vector<std::string> refusals;
     // The service's longest refusal, which the Chinese screens show as it stands.
     for (Txt why :

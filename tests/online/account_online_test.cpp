@@ -26,7 +26,8 @@ TEST_P(OnlineAccount, TheBoardMarksTheScoresTheServerPlayedAgain) {
     TempDir played, gameData;
     {
         // A server that plays no records takes scores as they come, unverified.
-        ServerProcess plain(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
+        ServerProcess plain(DUNGEON_BACKEND_BINARY, serverData.Path(),
+                            services.ServerArgs({backendtest::kUnverified}));
         auto api = plain.Client();
         backendtest::Submit(*api, backendtest::SignUp(*api, "unchecked"), 1);
     }
@@ -61,7 +62,8 @@ TEST_P(OnlineAccount, TheBoardMarksTheScoresTheServerPlayedAgain) {
 
 TEST_P(OnlineAccount, TheBoardDeletesTheAccountAfterAQuestionThatOpensOnCancel) {
     TempDir gameData;
-    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(),
+                         services.ServerArgs({backendtest::kUnverified}));
     const platform::BackendUserFile file(gameData.Path());
     {
         Launch game(gameData.Path(), server.Port());

@@ -108,7 +108,8 @@ TEST(SignUp, PasswordIsTheBuildsOwnOrEmptyForTheClientsRandomOne) {
 TEST(SignUp, NoAnswerFromTheServiceLeavesThePanelAsItWas) {
     FirstLaunch launch;
     TestWorld& w = *launch.world;
-    platform::BackendError unreachable{-1, "Couldn't connect to server", true};
+    platform::BackendError unreachable{-1, "Couldn't connect to server",
+                                       platform::NoAnswer::Refused};
     launch.backend.signUpErrors = {unreachable};
     launch.Panel().errorText->text = "earlier text";
 

@@ -11,8 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include "Api.h"
 #include "OnlineLaunch.h"
+#include "ServerProcess.h"
+#include "actors/Player.h"
+#include "core/GameMain.h"
+#include "core/Texts.h"
+#include "online/ListItem.h"
+#include "online/Login.h"
+#include "online/ScrollList.h"
 #include "platform/backend/BackendUserFile.h"
+#include "platform/backend/HttpBackend.h"
+#include "platform/engine/Text.h"
+#include "support/TestWorld.h"
 
 using namespace onlinetest;
 
@@ -56,7 +67,8 @@ TEST_P(OnlineGame, ANewPlayerSignsUpAndTheNextLaunchKnowsThem) {
 
 TEST_P(OnlineGame, AScoreReachesTheBoardWithItsRankAndOnlyABetterOneChangesIt) {
     TempDir gameData;
-    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(), services.ServerArgs());
+    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(),
+                         services.ServerArgs({backendtest::kUnverified}));
     auto api = server.Client();
     backendtest::Submit(*api, backendtest::SignUp(*api, "first"), 50);
     backendtest::Submit(*api, backendtest::SignUp(*api, "third"), 10);
@@ -110,6 +122,21 @@ TEST_P(OnlineGame, WithTheServerGoneTheGamePlaysOfflineAndSendsNothing) {
         EXPECT_FALSE(offline.Game().serverFine);
         EXPECT_FALSE(offline.Game().buttonRankList->interactable);
         EXPECT_TRUE(offline.World().Log().Contains("[ERROR]链接服务器异常直接进入游戏"));
+        // The player is told why under the title, in the language they read.
+        EXPECT_EQ(offline.World().Log().Count("playing offline: nothing listens at "
+                                              "http://127.0.0.1:" +
+                                              std::to_string(port) + " (connection refused)"),
+                  1);
+        ASSERT_TRUE(offline.Shown("offlineReason"));
+        const engine::Text& line =
+            *offline.World().Find("offlineReason")->GetComponent<engine::Text>();
+        EXPECT_EQ(line.text,
+                  Texts::Of(Language::Chinese).ui[static_cast<size_t>(Txt::OfflineRefused)]);
+        offline.World().Click("LanguageToggle");
+        offline.World().Frame();
+        EXPECT_EQ(line.text,
+                  Texts::Of(Language::English).ui[static_cast<size_t>(Txt::OfflineRefused)]);
+        Texts::Use(Language::Chinese);
         offline.EndRunWith(40);
         EXPECT_EQ(offline.Pending(), 0u);  // not even an attempt
     }

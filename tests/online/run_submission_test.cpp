@@ -100,7 +100,7 @@ TEST(RunSubmission, ARecordTheServerDidNotTakeGoesAgainLater) {
     } cases[] = {
         {"busy", {429, "busy"}, true},
         {"unavailable", {503, "down"}, true},
-        {"out of reach", {-1, "timed out", true}, true},
+        {"out of reach", {-1, "timed out", platform::NoAnswer::TimedOut}, true},
         {"refused", {400, "not a record"}, false},
     };
     for (const Case& c : cases) {

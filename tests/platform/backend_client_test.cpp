@@ -1,7 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +15,11 @@
 #include "platform/backend/HttpBackend.h"
 #include "platform/backend/HttpWorker.h"
 #include "platform/engine/Log.h"
+#include "support/Loopback.h"
 
 using namespace platform;
+using testing_support::RefusedUrl;
+using testing_support::SilentServer;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,41 +40,6 @@ public:
 private:
     fs::path path_;
 };
-
-// A loopback socket that accepts connections into its backlog and never answers.
-class SilentServer {
-public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentServer() { ::close(fd_); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// The address of a loopback port that nobody listens on.
-std::string RefusedUrl() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-}
 
 // Delivers answers as a frame loop would until `done` holds (at most 20 s).
 template <class Client>
@@ -163,6 +128,7 @@ TEST_F(BackendClientTest, AServerThatNeverAnswersTimesOut) {
     ASSERT_TRUE(PumpUntil(worker, [&] { return got.has_value(); }));
     EXPECT_EQ(got->status, 0);
     EXPECT_NE(got->error.find("imeout"), std::string::npos) << got->error;
+    EXPECT_EQ(got->failure, NoAnswer::TimedOut);
 }
 
 TEST_F(BackendClientTest, LeavingWithARequestInFlightAbandonsIt) {
@@ -237,9 +203,9 @@ TEST_F(BackendClientTest, AnUnreachableServerIsATransportFailureAndTheAccountSta
     });
     ASSERT_TRUE(PumpUntil(client, [&] { return looked && signed_; }));
     ASSERT_TRUE(lookup.has_value());
-    EXPECT_TRUE(lookup->transport);
+    EXPECT_EQ(lookup->noAnswer, NoAnswer::Refused);
     ASSERT_TRUE(signUp.has_value());
-    EXPECT_TRUE(signUp->transport);
+    EXPECT_TRUE(signUp->Transport());
     EXPECT_TRUE(log.Contains("back-end unreachable: GET /v1/users/me"));
     EXPECT_TRUE(BackendUserFile(folder.Str()).Load().has_value());
     for (const std::string& line : log.Lines())

@@ -8,16 +8,9 @@
 #include <vector>
 
 #include "platform/backend/BackendConfig.h"
+#include "platform/backend/BackendError.h"
 
 namespace platform {
-
-struct BackendError {
-    int code = 0;
-    std::string message;
-    // The service gave no usable answer (unreachable, timed out, not its protocol): the code
-    // and message are ours, not the service's.
-    bool transport = false;
-};
 
 struct BackendUser {
     std::string objectId;
@@ -116,7 +109,7 @@ public:
     }
 
 private:
-    static BackendError Offline() { return {-1, "no back-end configured", true}; }
+    static BackendError Offline() { return {-1, "no back-end configured", NoAnswer::Unusable}; }
 };
 
 }  // namespace platform

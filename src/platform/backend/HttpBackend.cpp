@@ -60,8 +60,12 @@ std::string Dump(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-BackendError Ours(std::string message) {
-    return {-1, std::move(message), true};
+BackendError Ours(NoAnswer why, std::string message) {
+    return {-1, std::move(message), why};
+}
+
+BackendError NotOurs() {
+    return Ours(NoAnswer::NotProtocol, "not a back-end answer");
 }
 
 std::optional<std::string> Text(const json& object, const char* name) {
@@ -121,7 +125,7 @@ void HttpBackend::Initialize(const BackendConfig& config, Done done) {
     const bool url = server.rfind("http://", 0) == 0 || server.rfind("https://", 0) == 0;
     if (!url || !HeaderSafe(server) || !HeaderSafe(config.appId) || !HeaderSafe(config.appKey)) {
         engine::Log::Write("back-end settings unusable (server address, application id or key)");
-        return Fail(Ours("back-end settings unusable"), done);
+        return Fail(Ours(NoAnswer::Unusable, "back-end settings unusable"), done);
     }
     config_ = config;
     config_->server = server;
@@ -137,9 +141,10 @@ void HttpBackend::Initialize(const BackendConfig& config, Done done) {
 void HttpBackend::Call(const std::string& method, const std::string& path, const json* body,
                        bool withSession, AnswerDone done) {
     if (!config_) {
-        return Fail(Ours("the back-end client is not initialised"), [done](BackendError e) {
-            done({e, {}});
-        });
+        return Fail(Ours(NoAnswer::Unusable, "the back-end client is not initialised"),
+                    [done](BackendError e) {
+                        done({e, {}});
+                    });
     }
     HttpWorker::Request request;
     request.method = method;
@@ -157,7 +162,7 @@ void HttpBackend::Call(const std::string& method, const std::string& path, const
     worker_.Send(std::move(request), [what, done = std::move(done)](const HttpWorker::Response& r) {
         if (!r.error.empty()) {
             engine::Log::Write("back-end unreachable: " + what + ": " + r.error);
-            return done({Ours(r.error), {}});
+            return done({Ours(r.failure, r.error), {}});
         }
         json parsed = json::parse(r.body, nullptr, false);
         if (r.status >= 200 && r.status < 300) {
@@ -166,18 +171,20 @@ void HttpBackend::Call(const std::string& method, const std::string& path, const
             const auto code = parsed.find("code");
             const std::optional<std::string> message = Text(parsed, "error");
             if (code != parsed.end() && code->is_number_integer() && message)
-                return done({BackendError{code->get<int>(), *message, false}, {}});
+                return done({BackendError{code->get<int>(), *message}, {}});
         }
         engine::Log::Write("back-end answer not understood: " + what + ": HTTP " +
                            std::to_string(r.status));
-        done({Ours("not a back-end answer (HTTP " + std::to_string(r.status) + ")"), {}});
+        done({Ours(NoAnswer::NotProtocol,
+                   "not a back-end answer (HTTP " + std::to_string(r.status) + ")"),
+              {}});
     });
 }
 
 void HttpBackend::CurrentUser(UserDone done) {
     if (!config_ || !account_ || confirmed_) {
         if (!config_)
-            return Fail(Ours("the back-end client is not initialised"),
+            return Fail(Ours(NoAnswer::Unusable, "the back-end client is not initialised"),
                         [done](BackendError e) { done(e, std::nullopt); });
         std::optional<BackendUser> user;
         if (account_) user = account_->user;
@@ -185,7 +192,7 @@ void HttpBackend::CurrentUser(UserDone done) {
     }
     Call("GET", "/v1/users/me", nullptr, true, [this, done](const Answer& a) {
         // The session has run out or the server has forgotten it: sign in again.
-        if (a.error && !a.error->transport && a.error->code == 209) return SignIn(done);
+        if (a.error && !a.error->Transport() && a.error->code == 209) return SignIn(done);
         if (a.error) return done(a.error, std::nullopt);
         if (std::optional<BackendUser> user = UserOf(a.body)) {
             confirmed_ = true;
@@ -196,7 +203,7 @@ void HttpBackend::CurrentUser(UserDone done) {
             }
             return done(std::nullopt, account_->user);
         }
-        done(Ours("not a back-end answer"), std::nullopt);
+        done(NotOurs(), std::nullopt);
     });
 }
 
@@ -205,7 +212,7 @@ void HttpBackend::SignIn(UserDone done) {
     const std::string password = account_->password;
     Call("POST", "/v1/login", &body, false,
          [this, done = std::move(done), password](const Answer& a) {
-             if (a.error && !a.error->transport && a.error->code == 210) {
+             if (a.error && !a.error->Transport() && a.error->code == 210) {
                  engine::Log::Write("the back-end no longer knows this install's user; no user");
                  file_.Forget();
                  account_.reset();
@@ -213,7 +220,7 @@ void HttpBackend::SignIn(UserDone done) {
              }
              if (a.error) return done(a.error, std::nullopt);
              Adopt(a.body, password);
-             if (!account_) return done(Ours("not a back-end answer"), std::nullopt);
+             if (!account_) return done(NotOurs(), std::nullopt);
              done(std::nullopt, account_->user);
          });
 }
@@ -238,7 +245,7 @@ void HttpBackend::SignUp(const std::string& username, const std::string& passwor
     Call("POST", "/v1/users", &body, false, [this, done, chosen](const Answer& a) {
         if (a.error) return done(a.error);
         Adopt(a.body, chosen);
-        done(account_ ? std::nullopt : std::optional(Ours("not a back-end answer")));
+        done(account_ ? std::nullopt : std::optional(NotOurs()));
     });
 }
 
@@ -255,7 +262,8 @@ void HttpBackend::UpdateStatistics(const BackendUser& user,
                                    Done done) {
     // The server updates the signed-in player's own statistics and nobody else's.
     if (!account_ || user.objectId != account_->user.objectId)
-        return Fail(Ours("not the signed-in user"), [done](BackendError e) { done(e); });
+        return Fail(Ours(NoAnswer::Unusable, "not the signed-in user"),
+                    [done](BackendError e) { done(e); });
     json list = json::array();
     for (const auto& [name, value] : statistics)
         list.push_back({{"statisticName", name}, {"statisticValue", value}});
@@ -266,13 +274,13 @@ void HttpBackend::UpdateStatistics(const BackendUser& user,
 void HttpBackend::SubmitRun(const BackendUser& user, int64_t score, const std::string& record,
                             RunDone done) {
     if (!account_ || user.objectId != account_->user.objectId)
-        return Fail(Ours("not the signed-in user"), [done](BackendError e) { done(e, false); });
+        return Fail(Ours(NoAnswer::Unusable, "not the signed-in user"),
+                    [done](BackendError e) { done(e, false); });
     const json body = {{"score", score}, {"record", record}};
     Call("POST", "/v1/runs", &body, true, [done](const Answer& a) {
         if (a.error) return done(a.error, false);
         const auto verified = a.body.find("verified");
-        if (verified == a.body.end() || !verified->is_boolean())
-            return done(Ours("not a back-end answer"), false);
+        if (verified == a.body.end() || !verified->is_boolean()) return done(NotOurs(), false);
         done(std::nullopt, verified->get<bool>());
     });
 }
@@ -294,18 +302,18 @@ std::optional<RunTicket> TicketOf(const json& body) {
 
 void HttpBackend::RequestTicket(const BackendUser& user, TicketDone done) {
     if (!account_ || user.objectId != account_->user.objectId)
-        return Fail(Ours("not the signed-in user"),
+        return Fail(Ours(NoAnswer::Unusable, "not the signed-in user"),
                     [done](BackendError e) { done(e, std::nullopt); });
     const json body = json::object();
     Call("POST", "/v1/tickets", &body, true, [done](const Answer& a) {
         if (a.error) return done(a.error, std::nullopt);
         if (std::optional<RunTicket> ticket = TicketOf(a.body)) return done(std::nullopt, ticket);
-        done(Ours("not a back-end answer"), std::nullopt);
+        done(NotOurs(), std::nullopt);
     });
 }
 
 void HttpBackend::DeleteAccount(Done done) {
-    if (!account_) return Fail(Ours("no user signed in"), [done](BackendError e) { done(e); });
+    if (!account_) return Fail(Ours(NoAnswer::Unusable, "no user signed in"), [done](BackendError e) { done(e); });
     const json body = {{"password", account_->password}};
     Call("DELETE", "/v1/users/me", &body, true, [this, done](const Answer& a) {
         if (a.error) return done(a.error);
@@ -330,7 +338,7 @@ void HttpBackend::Leaderboard(const std::string& path, const LeaderboardQuery& q
          [done = std::move(done)](const Answer& a) {
              if (a.error) return done(a.error, {});
              if (auto entries = EntriesOf(a.body)) return done(std::nullopt, std::move(*entries));
-             done(Ours("not a back-end answer"), {});
+             done(NotOurs(), {});
          });
 }
 
@@ -339,7 +347,9 @@ void HttpBackend::LeaderboardResults(const LeaderboardQuery& query, EntriesDone 
 }
 
 void HttpBackend::LeaderboardAroundUser(const LeaderboardQuery& query, EntriesDone done) {
-    if (!account_) return Fail(Ours("no user signed in"), [done](BackendError e) { done(e, {}); });
+    if (!account_)
+        return Fail(Ours(NoAnswer::Unusable, "no user signed in"),
+                    [done](BackendError e) { done(e, {}); });
     Leaderboard("/results/around-me", query, false, true, std::move(done));
 }
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -27,6 +28,35 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 // Lets a transfer in flight end as soon as the worker is asked to stop.
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
+}
+
+// What a failed transfer tells of the server: a player is told whether nothing listens, the
+// name is wrong, the secure connection failed or the answer was not HTTP.
+NoAnswer FailureOf(CURLcode code, long osErrno) {
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+            return osErrno == ECONNREFUSED ? NoAnswer::Refused : NoAnswer::Other;
+        case CURLE_OPERATION_TIMEDOUT:
+            return NoAnswer::TimedOut;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return NoAnswer::UnknownHost;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_USE_SSL_FAILED:
+            return NoAnswer::Tls;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_GOT_NOTHING:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return NoAnswer::NotProtocol;
+        default:
+            return NoAnswer::Other;
+    }
 }
 
 void InitCurlOnce() {
@@ -112,6 +142,7 @@ HttpWorker::Response HttpWorker::Perform(void* handle, const Request& request) {
     CURL* easy = static_cast<CURL*>(handle);
     if (!easy) {
         response.error = "the HTTP library could not start";
+        response.failure = NoAnswer::Other;
         return response;
     }
     curl_easy_reset(easy);
@@ -144,8 +175,12 @@ HttpWorker::Response HttpWorker::Perform(void* handle, const Request& request) {
     curl_slist_free_all(headers);
     if (transfer.tooLarge) {
         response.error = "the answer is too large";
+        response.failure = NoAnswer::NotProtocol;
     } else if (code != CURLE_OK) {
+        long osErrno = 0;
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
         response.error = curl_easy_strerror(code);
+        response.failure = FailureOf(code, osErrno);
     } else {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
         response.body = std::move(transfer.body);

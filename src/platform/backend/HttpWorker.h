@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend/BackendError.h"
+
 namespace platform {
 
 // How long a request may take to reach the server, and in all.
@@ -32,6 +34,7 @@ public:
         long status = 0;  // the HTTP status; 0 when no answer came
         std::string body;
         std::string error;  // why no answer came (unreachable, timed out, too large)
+        NoAnswer failure = NoAnswer::None;  // the kind of that failure
     };
     using Done = std::function<void(Response)>;
 

@@ -19,6 +19,10 @@ namespace backendtest {
 inline constexpr char kAppId[] = "test-app-0123456789abcdefghij-test";
 inline constexpr char kAppKey[] = "testkey0123456789abcdefg";
 
+// The flag of a server whose board takes scores as the statistics call brings them, unverified;
+// without it a server of the build tree plays run records again with the tree's dungeon-cli.
+inline constexpr char kUnverified[] = "--no-replayer";
+
 // A real `dungeon-backend` process on a free loopback port, with its log collected. Stopped
 // with SIGTERM when this goes, unless it was killed before.
 class ServerProcess {
