@@ -231,9 +231,9 @@ std::string RankedLongRun(httplib::Client& client, const backendtest::TestUser& 
     const backendtest::ApiAnswer answer =
         backendtest::Call(client, "POST", "/v1/tickets", "{}", user.token);
     if (answer.status != 201) return {};
-    const platform::RunTicket ticket{answer.body["ticket"].get<std::string>(),
-                                     std::stoull(answer.body["seed"].get<std::string>(), nullptr,
-                                                 16)};
+    const platform::RunTicket ticket{
+        answer.body["ticket"].get<std::string>(),
+        std::stoull(answer.body["seed"].get<std::string>(), nullptr, 16)};
     RunRecord record = LongRunFrom(ticket.seed);
     record.ticket = ticket;
     return nlohmann::json{{"score", record.score}, {"record", record.ToJson()}}.dump();
@@ -279,7 +279,8 @@ void BM_VerifyManyPlayers(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::string> bodies;
-        for (size_t k = 0; k < kPlayers; ++k) bodies.push_back(RankedLongRun(*clients[k], users[k]));
+        for (size_t k = 0; k < kPlayers; ++k)
+            bodies.push_back(RankedLongRun(*clients[k], users[k]));
         state.ResumeTiming();
         std::vector<std::optional<std::string>> problems(kPlayers);
         std::vector<std::thread> players;

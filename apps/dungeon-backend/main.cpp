@@ -52,17 +52,20 @@ void SampleVerificationAndRanks(backend::Metrics& metrics, const backend::RunVer
                    {}, [&runs] { return static_cast<double>(runs.Depth()); });
     using Counts = backend::RunVerifier::Counts;
     const std::pair<const char*, uint64_t Counts::*> outcomes[] = {
-        {"reproduced", &Counts::reproduced}, {"differs", &Counts::differs},
-        {"too_costly", &Counts::tooCostly},  {"unplayable", &Counts::unplayable},
-        {"busy", &Counts::busy},             {"full", &Counts::full}};
+        {"reproduced", &Counts::reproduced},
+        {"differs", &Counts::differs},
+        {"too_costly", &Counts::tooCostly},
+        {"unplayable", &Counts::unplayable},
+        {"busy", &Counts::busy},
+        {"full", &Counts::full}};
     for (const auto& [name, member] : outcomes)
         metrics.Sample("dungeon_verification_outcomes_total",
                        "Run records by what became of them in the verification line", "counter",
                        {{"outcome", name}}, [&runs, member = member] {
                            return static_cast<double>(runs.Outcomes().*member);
                        });
-    metrics.Sample("dungeon_rank_index_failures_total", "Rank index calls that failed",
-                   "counter", {}, [&board] { return static_cast<double>(board.IndexFailures()); });
+    metrics.Sample("dungeon_rank_index_failures_total", "Rank index calls that failed", "counter",
+                   {}, [&board] { return static_cast<double>(board.IndexFailures()); });
     metrics.Sample("dungeon_rank_index_fills_total", "Fills of the rank index that finished",
                    "counter", {}, [&board] { return static_cast<double>(board.Fills()); });
 }

@@ -12,8 +12,8 @@
 
 #include "StateDump.h"
 #include "core/GameMain.h"
-#include "dungeon/MapControler.h"
 #include "core/Texts.h"
+#include "dungeon/MapControler.h"
 #include "online/Login.h"
 #include "persist/SaveFile.h"
 #include "platform/engine/Log.h"

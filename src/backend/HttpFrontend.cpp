@@ -95,7 +95,8 @@ void HttpFrontend::Server::Routes() {
     routes_.Post("/v1/login",
                  [this](const HttpRequest& r) { return service_.SignIn(r.CallerOf(), r.Json()); });
     routes_.Get("/v1/users/me", [this](const HttpRequest& r) { return service_.Me(r.CallerOf()); });
-    routes_.Post("/v1/logout", [this](const HttpRequest& r) { return service_.SignOut(r.CallerOf()); });
+    routes_.Post("/v1/logout",
+                 [this](const HttpRequest& r) { return service_.SignOut(r.CallerOf()); });
     routes_.Put("/v1/users/me/password", [this](const HttpRequest& r) {
         return service_.ChangePassword(r.CallerOf(), r.Json());
     });

@@ -182,9 +182,9 @@ RunVerdict RunVerifier::Replay(const std::string& record, int cpuSeconds,
     const ReplayFolder folder(record);
     char seed[17];
     std::snprintf(seed, sizeof seed, "%016llx", static_cast<unsigned long long>(ticketSeed));
-    std::vector<std::string> args = {options_.replayer, "replay", folder.RecordPath(),
-                                     "--format",        "json",   "--ticket-seed",
-                                     seed};
+    std::vector<std::string> args = {
+        options_.replayer, "replay", folder.RecordPath(), "--format", "json",
+        "--ticket-seed",   seed};
     std::vector<std::string> env = ReplayEnvironment(folder.Path());
     const std::vector<char*> argv = Pointers(args);
     const std::vector<char*> envp = Pointers(env);

@@ -152,11 +152,10 @@ constexpr char kScoreCount[] = "SELECT count(*) FROM statistics WHERE statistic 
 // What RemoveScores takes, and DeleteUser with it.
 constexpr const char* kRemoveScores[] = {"DELETE FROM verified_runs WHERE user_id = ?1",
                                          "DELETE FROM statistics WHERE user_id = ?1"};
-constexpr const char* kDeleteUser[] = {"DELETE FROM sessions WHERE user_id = ?1",
-                                       "DELETE FROM run_saves WHERE user_id = ?1",
-                                       "DELETE FROM run_tickets WHERE user_id = ?1",
-                                       "DELETE FROM objects WHERE user_id = ?1",
-                                       "DELETE FROM users WHERE id = ?1"};
+constexpr const char* kDeleteUser[] = {
+    "DELETE FROM sessions WHERE user_id = ?1", "DELETE FROM run_saves WHERE user_id = ?1",
+    "DELETE FROM run_tickets WHERE user_id = ?1", "DELETE FROM objects WHERE user_id = ?1",
+    "DELETE FROM users WHERE id = ?1"};
 constexpr char kReports[] =
     "SELECT o.words, coalesce(u.username, ''), o.created_at FROM objects o "
     "LEFT JOIN users u ON u.id = o.user_id WHERE o.class_name = 'ServerReport' "

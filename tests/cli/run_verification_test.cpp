@@ -24,11 +24,11 @@
 #include "core/PrefKeys.h"
 #include "core/Settings.h"
 #include "persist/RunRecord.h"
-#include "support/RunBot.h"
 #include "persist/SaveFile.h"
 #include "platform/backend/HttpBackend.h"
 #include "platform/storage/DiskFileStore.h"
 #include "platform/storage/JsonFilePreferences.h"
+#include "support/RunBot.h"
 
 namespace {
 

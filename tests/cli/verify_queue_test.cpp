@@ -40,9 +40,9 @@ RunRecord Ticketed(httplib::Client& api, const backendtest::TestUser& user,
                    std::vector<std::string> args) {
     const auto a = backendtest::Call(api, "POST", "/v1/tickets", "{}", user.token);
     EXPECT_EQ(a.status, 201) << a.raw;
-    const platform::RunTicket ticket{a.body.value("ticket", std::string()),
-                                     std::stoull(a.body.value("seed", std::string("0")), nullptr,
-                                                 16)};
+    const platform::RunTicket ticket{
+        a.body.value("ticket", std::string()),
+        std::stoull(a.body.value("seed", std::string("0")), nullptr, 16)};
     args.insert(args.begin() + 1, {"--seed", std::to_string(ticket.seed)});
     const TempDir played;
     RunRecord r = Played(played, std::move(args));
@@ -68,12 +68,12 @@ TEST_F(VerifyQueue, AnAccountsFloodIsAnswered429AndHoldsNoOtherAccountBack) {
     const auto flooder = backendtest::SignUp(*api, "flooder");
     const auto other = backendtest::SignUp(*api, "other");
     // A run with a long wait at its end: its replay takes about a second.
-    const RunRecord longRun =
-        Ticketed(*api, flooder,
-                 {"run", "--key-interval", "10", "--keys", "RRDD" + std::string(400, '.')});
+    const RunRecord longRun = Ticketed(
+        *api, flooder, {"run", "--key-interval", "10", "--keys", "RRDD" + std::string(400, '.')});
     constexpr int kFlood = 5;
     std::vector<RunRecord> more;
-    for (int k = 0; k < kFlood; ++k) more.push_back(Ticketed(*api, flooder, {"run", "--keys", "RR"}));
+    for (int k = 0; k < kFlood; ++k)
+        more.push_back(Ticketed(*api, flooder, {"run", "--keys", "RR"}));
     const RunRecord others = Ticketed(*api, other, {"run", "--keys", "RRDD"});
 
     backendtest::ApiAnswer first;

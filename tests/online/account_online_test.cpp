@@ -6,9 +6,9 @@
 #include "Cli.h"
 #include "OnlineLaunch.h"
 #include "persist/RunRecord.h"
-#include "support/RunBot.h"
 #include "platform/backend/BackendUserFile.h"
 #include "scene/KeyFocus.h"
+#include "support/RunBot.h"
 
 using namespace onlinetest;
 
@@ -39,15 +39,14 @@ TEST_P(OnlineAccount, TheBoardMarksTheScoresTheServerPlayedAgain) {
     const RunRecord record = clitest::BotRanked(
         [&] {
             const auto t = backendtest::Call(*api, "POST", "/v1/tickets", "{}", checked.token);
-            return platform::RunTicket{t.body.value("ticket", std::string()),
-                                       std::stoull(t.body.value("seed", std::string("0")),
-                                                   nullptr, 16)};
+            return platform::RunTicket{
+                t.body.value("ticket", std::string()),
+                std::stoull(t.body.value("seed", std::string("0")), nullptr, 16)};
         },
         played.Path());
     const backendtest::ApiAnswer run = backendtest::Call(
         *api, "POST", "/v1/runs",
-        nlohmann::json{{"score", record.score}, {"record", record.ToJson()}}.dump(),
-        checked.token);
+        nlohmann::json{{"score", record.score}, {"record", record.ToJson()}}.dump(), checked.token);
     ASSERT_EQ(run.body.value("verified", false), true) << run.raw;
 
     Launch game(gameData.Path(), server.Port());

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
-
 #include <array>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "actors/Player.h"
@@ -124,9 +123,8 @@ bool RunBot::Die() {
 
 namespace {
 
-std::optional<Game::RunRecord> RankedOnce(const platform::RunTicket& ticket,
-                                          const std::string& out, bool continued,
-                                          bool saveInstead) {
+std::optional<Game::RunRecord> RankedOnce(const platform::RunTicket& ticket, const std::string& out,
+                                          bool continued, bool saveInstead) {
     cli::Options o;
     o.command = "run";
     o.seed = ticket.seed;
@@ -151,8 +149,8 @@ std::optional<Game::RunRecord> RankedOnce(const platform::RunTicket& ticket,
 
 }  // namespace
 
-Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue,
-                          const std::string& out, bool saveInstead, const std::string& start) {
+Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue, const std::string& out,
+                          bool saveInstead, const std::string& start) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::filesystem::remove_all(out);
         std::filesystem::create_directories(out);

@@ -35,8 +35,7 @@ private:
 // `start` names a data folder the run continues its save instead of descending. The bot does
 // not find its way on every floor, so it plays from new tickets until it does. The record has
 // the ticket it started from.
-Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue,
-                          const std::string& out, bool saveInstead = false,
-                          const std::string& start = "");
+Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue, const std::string& out,
+                          bool saveInstead = false, const std::string& start = "");
 
 }  // namespace clitest

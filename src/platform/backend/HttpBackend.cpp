@@ -313,7 +313,9 @@ void HttpBackend::RequestTicket(const BackendUser& user, TicketDone done) {
 }
 
 void HttpBackend::DeleteAccount(Done done) {
-    if (!account_) return Fail(Ours(NoAnswer::Unusable, "no user signed in"), [done](BackendError e) { done(e); });
+    if (!account_)
+        return Fail(Ours(NoAnswer::Unusable, "no user signed in"),
+                    [done](BackendError e) { done(e); });
     const json body = {{"password", account_->password}};
     Call("DELETE", "/v1/users/me", &body, true, [this, done](const Answer& a) {
         if (a.error) return done(a.error);
