@@ -213,7 +213,8 @@ std::unique_ptr<backendtest::ServerProcess> Verifier(const backendtest::TempDir&
         DUNGEON_BACKEND_BINARY, data.Path(),
         std::vector<std::string>{"--replayer", DUNGEON_CLI_BINARY, "--replay-workers",
                                  std::to_string(workers), "--writes-per-minute-user", "0",
-                                 "--writes-per-minute-address", "0", "--sign-up-per-minute", "0"});
+                                 "--writes-per-minute-address", "0", "--sign-up-per-minute", "0",
+                                 "--tickets-per-minute-user", "0"});
 }
 
 // Sends the record and tells what went wrong, or nothing when it was verified.

@@ -113,6 +113,7 @@ BackendService::BackendService(Store& store, Leaderboard& board, PasswordHasher&
       signInsByName_(settings.signInPerMinute),
       writesByAddress_(settings.writesPerMinuteAddress),
       writesByUser_(settings.writesPerMinuteUser),
+      ticketsByUser_(settings.ticketsPerMinuteUser),
       passwordChecksByUser_(settings.signInPerMinute),
       sessionLifetime_(settings.sessionLifetime),
       touchEvery_(std::min<int64_t>(kTouchEvery, settings.sessionLifetime / 2)) {}
@@ -242,6 +243,7 @@ Reply BackendService::IssueTicket(const Caller& caller, const json& body) {
     const int64_t userId = SessionUser(caller);
     Object(body, {});
     LimitWrites(caller, userId);
+    if (!ticketsByUser_.Allow(std::to_string(userId))) throw ApiError::TooMany();
     return ranked_.Issue(userId);
 }
 

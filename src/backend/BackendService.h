@@ -79,6 +79,7 @@ private:
     RateLimiter signInsByName_;
     RateLimiter writesByAddress_;
     RateLimiter writesByUser_;
+    RateLimiter ticketsByUser_;
     RateLimiter passwordChecksByUser_;
     int64_t sessionLifetime_;
     int64_t touchEvery_;

@@ -92,6 +92,11 @@ const std::vector<Option>& Options() {
         {"--writes-per-minute-user", "DUNGEON_SERVER_WRITES_PER_MINUTE_USER", "writesPerMinuteUser",
          "N", "score and object writes per user (default 120; 0: no limit)",
          Number(&ServerSettings::writesPerMinuteUser, 0.0, 1e9)},
+        {"--tickets-per-minute-user", "DUNGEON_SERVER_TICKETS_PER_MINUTE_USER",
+         "ticketsPerMinuteUser", "N",
+         "run tickets per user, the pace at which a player can draw new seeds (default 4; 0: no "
+         "limit)",
+         Number(&ServerSettings::ticketsPerMinuteUser, 0.0, 1e9)},
         {"--session-lifetime", "DUNGEON_SERVER_SESSION_LIFETIME", "sessionLifetime", "S",
          "seconds a session lasts unused; each use moves its end on (default 2592000, 30 days)",
          Number<int64_t>(&ServerSettings::sessionLifetime, 1, 3650LL * 24 * 3600)},

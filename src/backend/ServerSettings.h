@@ -34,6 +34,9 @@ struct ServerSettings {
     double signInPerMinute = 20;           // per client address and per user name
     double writesPerMinuteAddress = 1200;  // statistic and object writes, per client address
     double writesPerMinuteUser = 120;      // statistic and object writes, per user
+    // Each ticket is a seed the player may look at before playing it: tickets come at a
+    // player's pace, so nobody draws seeds until one suits them.
+    double ticketsPerMinuteUser = 4;
     // Seconds a session lasts unused; each use moves its end on.
     int64_t sessionLifetime = 30 * 24 * 3600;
     size_t passwordMemoryKib = 64 * 1024;  // argon2id memory of one password hash

@@ -34,7 +34,13 @@ inline Game::RunRecord Played(const backendtest::TempDir& folder, std::vector<st
 // A server that plays records with the tool DUNGEON_CLI names, each for `cpuSeconds` at most.
 inline std::vector<std::string> ServerArgs(int cpuSeconds) {
     const char* cli = std::getenv("DUNGEON_CLI");
-    return {"--replayer", cli ? cli : "", "--replay-cpu-seconds", std::to_string(cpuSeconds)};
+    // The tests draw tickets far faster than a player.
+    return {"--replayer",
+            cli ? cli : "",
+            "--replay-cpu-seconds",
+            std::to_string(cpuSeconds),
+            "--tickets-per-minute-user",
+            "0"};
 }
 
 }  // namespace clitest

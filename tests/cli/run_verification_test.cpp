@@ -477,6 +477,12 @@ TEST_F(RunVerification, TheBuildTreesDungeonCliIsTheReplayerUnlessTurnedOff) {
         const auto user = backendtest::SignUp(*api, "default");
         const auto answer = backendtest::Call(*api, "POST", "/v1/tickets", "{}", user.token);
         EXPECT_EQ(answer.status, c.status) << answer.raw;
+        if (c.status != 201) continue;
+        // Seeds come at a player's pace: four a minute, and the fifth waits.
+        std::vector<int> more;
+        for (int k = 0; k < 4; ++k)
+            more.push_back(backendtest::Call(*api, "POST", "/v1/tickets", "{}", user.token).status);
+        EXPECT_EQ(more, (std::vector<int>{201, 201, 201, 429}));
     }
 }
 

@@ -31,8 +31,9 @@ TEST_P(OnlineAccount, TheBoardMarksTheScoresTheServerPlayedAgain) {
         auto api = plain.Client();
         backendtest::Submit(*api, backendtest::SignUp(*api, "unchecked"), 1);
     }
-    ServerProcess server(DUNGEON_BACKEND_BINARY, serverData.Path(),
-                         services.ServerArgs({"--replayer", cli}));
+    ServerProcess server(
+        DUNGEON_BACKEND_BINARY, serverData.Path(),
+        services.ServerArgs({"--replayer", cli, "--tickets-per-minute-user", "0"}));
     auto api = server.Client();
     const backendtest::TestUser checked = backendtest::SignUp(*api, "checked");
     // A ranked run of the player's, played to its end from a ticket of theirs.
