@@ -79,7 +79,26 @@ TEST(PreferenceKinds, AKeyHoldsEitherANumberOrAText) {
     EXPECT_EQ(prefs.GetInt("k", 5), 5);
 }
 
-using JsonPreferencesTest = StorageTest;
+class JsonPreferencesTest : public StorageTest {
+protected:
+    std::vector<std::string> AsideNames() const {
+        std::vector<std::string> names;
+        for (const std::string& name : Entries())
+            if (name.starts_with("prefs.json.unreadable-")) names.push_back(name);
+        return names;
+    }
+    // The unreadable file lies beside the new one, whole, named with the date it was moved,
+    // and the log says where; the next case starts without it.
+    void ExpectKeptAside(const std::string& content, const engine::LogCapture& log) const {
+        const std::vector<std::string> aside = AsideNames();
+        ASSERT_EQ(aside.size(), 1u);
+        // "prefs.json.unreadable-YYYYMMDD-HHMMSS"
+        EXPECT_EQ(aside[0].size(), std::string("prefs.json.unreadable-").size() + 15);
+        EXPECT_EQ(Slurp(aside[0]), content);
+        EXPECT_EQ(log.Count("unreadable preferences kept aside as " + Path(aside[0])), 1);
+        fs::remove(Path(aside[0]));
+    }
+};
 
 TEST_F(JsonPreferencesTest, ValuesSurviveARestart) {
     {
@@ -110,7 +129,7 @@ TEST_F(JsonPreferencesTest, MissingFileIsEmptyAndStaysUnwrittenUntilTheFirstChan
     EXPECT_TRUE(fs::exists(Path("prefs.json")));
 }
 
-TEST_F(JsonPreferencesTest, DamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedOnWrite) {
+TEST_F(JsonPreferencesTest, DamagedFileReadsAsEmptyAndIsKeptAsideOnWrite) {
     struct Damage {
         const char* what;
         std::string content;
@@ -136,7 +155,7 @@ TEST_F(JsonPreferencesTest, DamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedOn
 
         prefs.SetInt("leftContrl", 1);
         EXPECT_EQ(JsonFilePreferences(Path("prefs.json")).GetInt("leftContrl"), 1);
-        EXPECT_EQ(log.Lines().size(), 1u);
+        ExpectKeptAside(c.content, log);
     }
 }
 
@@ -151,6 +170,20 @@ TEST_F(JsonPreferencesTest, AFileFarLargerThanTheGameWritesIsNotRead) {
     EXPECT_EQ(log.Count("preferences file too large, starting empty: " + Path("prefs.json")), 1);
     prefs.SetInt("highScore", 3);
     EXPECT_EQ(JsonFilePreferences(Path("prefs.json")).GetInt("highScore"), 3);
+    ExpectKeptAside(many, log);
+}
+
+// Without the rights to read it (a player who is not root): the high score in it is not lost.
+TEST_F(JsonPreferencesTest, AFileThatCannotBeOpenedIsKeptAsideOnWrite) {
+    const std::string text = R"({"highScore":158})";
+    Plant("prefs.json", text);
+    ::chmod(Path("prefs.json").c_str(), 0);
+    if (ReadFileText(Path("prefs.json"))) GTEST_SKIP() << "the permissions do not stop a reader";
+    engine::LogCapture log;
+    JsonFilePreferences prefs(Path("prefs.json"));
+    prefs.SetInt("leftContrl", 1);
+    ::chmod(Path(AsideNames().at(0)).c_str(), 0600);
+    ExpectKeptAside(text, log);
 }
 
 TEST_F(JsonPreferencesTest, UnreadablePathIsLoggedNotThrown) {

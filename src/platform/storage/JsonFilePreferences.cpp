@@ -1,5 +1,6 @@
 #include "platform/storage/JsonFilePreferences.h"
 
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,21 @@ std::optional<Json> ParsePreferences(const std::string& text) {
     return parsed;
 }
 
+// The name an unreadable file is kept under: its own, with the local date and time it was
+// put aside, and a number after that should another be kept under that name already.
+std::string AsideName(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "";
+    if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string name = path + ".unreadable-" + stamp;
+    std::string free = name;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(free, ec) && n < 100; ++n)
+        free = name + "-" + std::to_string(n);
+    return free;
+}
+
 }  // namespace
 
 JsonFilePreferences::JsonFilePreferences(std::string path) : path_(std::move(path)) {
@@ -46,18 +62,33 @@ void JsonFilePreferences::Load() {
     if (const std::uintmax_t size = std::filesystem::file_size(path_, ec);
         !ec && size > kMaxFileBytes) {
         engine::Log::Write("preferences file too large, starting empty: " + path_);
+        unreadable_ = true;
         return;
     }
     std::optional<Json> values;
     if (auto text = ReadFileText(path_)) values = ParsePreferences(*text);
     if (!values) {
         engine::Log::Write("preferences unreadable, starting empty: " + path_);
+        // Something other than a file there (a folder) holds no preferences to keep.
+        unreadable_ = std::filesystem::is_regular_file(path_, ec);
         return;
     }
     ReplaceValues(std::move(*values));
 }
 
 void JsonFilePreferences::Changed() {
+    // The file that could not be read may still hold the player's high score and settings,
+    // which someone can recover by hand: it is never written over, only moved aside.
+    if (unreadable_) {
+        const std::string aside = AsideName(path_);
+        if (!RenameFile(path_, aside)) {
+            engine::Log::Write("preferences not written, the unreadable file stays: " + path_);
+            kept_ = false;
+            return;
+        }
+        engine::Log::Write("unreadable preferences kept aside as " + aside);
+        unreadable_ = false;
+    }
     // A text that is not UTF-8 must not stop the write; it comes back with replacement marks.
     kept_ =
         WriteFileAtomically(path_, Values().dump(-1, ' ', false, Json::error_handler_t::replace));
