@@ -75,7 +75,10 @@ void BM_GenSaveData(benchmark::State& state) {
     cpu.Start();
     for (auto _ : state) {
         hero.gemNum ^= 1;  // a gem picked up or spent since the last save: each save is new
-        game->Refs().game->SaveGame();
+        if (game->Refs().game->SaveGame() != Game::SaveOutcome::Saved) {
+            state.SkipWithError("a save failed");
+            break;
+        }
     }
     cpu.Stop();
     if (const auto kept = KeptSave(*game); !kept || kept->gemNum != hero.gemNum)

@@ -12,7 +12,7 @@ may_include() {
         platform/sdl/*) echo "platform/sdl/ platform/" ;;
         platform/*) echo "platform/" ;;
         core/*) echo "core/ platform/" ;;
-        persist/*) echo "persist/ core/Config.h core/PrefKeys.h platform/" ;;
+        persist/*) echo "persist/ core/Config.h core/PrefKeys.h core/SaveOutcome.h platform/" ;;
         dungeon/* | actors/*) echo "dungeon/ actors/ core/ persist/ platform/" ;;
         presentation/*) echo "presentation/ core/ platform/" ;;
         online/*) echo "online/ core/ platform/" ;;

@@ -12,6 +12,9 @@
 #include "Board.h"
 #include "Session.h"
 #include "StateDump.h"
+#include "core/GameMain.h"
+#include "core/SaveOutcome.h"
+#include "core/Texts.h"
 #include "persist/RunRecord.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/NumberText.h"
@@ -37,7 +40,8 @@ constexpr const char* kUsage =
     "  --backend-timeout: seconds a request may take (default 10); a run that cannot\n"
     "  reach the server plays offline and tells why on stderr; account delete deletes that\n"
     "  player's account on the back-end (its scores too) and the folder forgets it\n"
-    "key script: L R U D walk, l r u d throw, . waits one key interval, S saves,\n"
+    "key script: L R U D walk, l r u d throw, . waits one key interval, S saves (a\n"
+    "  save that fails stops the run with exit status 1),\n"
     "  A watches the floor-bonus advertisement, W the revive advertisement,\n"
     "  G gives up the revive, N restarts after the game over, T closes the tip,\n"
     "  M opens or closes the minimap\n"
@@ -195,7 +199,8 @@ void Print(std::ostream& out, const Session& s, bool json, bool compact) {
     for (const std::string& line : s.Ascii()) out << line << "\n";
 }
 
-// The exit status: 1 when --check finds the grid and the object table apart.
+// The exit status: 1 when --check finds the grid and the object table apart, or when a save
+// the script asks for fails.
 int Play(const Options& o, std::ostream& out, std::ostream& err) {
     Session session(o);
     session.StartRun();
@@ -208,6 +213,11 @@ int Play(const Options& o, std::ostream& out, std::ostream& err) {
     }
     for (size_t k = 0; k < o.keys.size(); ++k) {
         session.PressKey(o.keys[k]);
+        if (o.keys[k] == 'S' && session.Refs().game->lastSave != Game::SaveOutcome::Saved) {
+            err << "dungeon-cli: key " << k + 1 << " of the script: "
+                << Game::SaveNote(session.Refs().game->lastSave, Game::kEnglish) << "\n";
+            return 1;
+        }
         if (o.trace) {
             Print(out, session, o.json, true);
             if (!o.json) out << "\n";

@@ -7,6 +7,7 @@
 #include "scene/HowToPlay.h"
 #include "scene/KeyFocus.h"
 #include "scene/LocalText.h"
+#include "scene/Toast.h"
 #include "scene/UiKit.h"
 
 namespace desktop {
@@ -97,11 +98,17 @@ void PauseMenu::SaveAndQuit() {
         quit_();
         return;
     }
-    // Saved, the run is left for the start screen, whose next start offers to continue it.
+    // Saved, the run is left for the start screen, whose next start offers to continue it. A
+    // save that failed would lose the run: it goes on, and the note says why.
     Game::GameMain& game = *Game::GameMain::GetGameMain();
-    game.SaveGame();
-    game.LeaveRun();
+    const Game::SaveOutcome saved = game.SaveGame();
     Close();
+    if (saved == Game::SaveOutcome::Saved) {
+        game.LeaveRun();
+        return;
+    }
+    if (engine::Node* toast = game_.FindByName("saveToast"))
+        toast->GetComponent<Game::Toast>()->Show(Game::SaveNote(saved, Game::Texts::Table()));
 }
 
 }  // namespace desktop

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/SaveOutcome.h"
+
 namespace Game {
 
 // The run's advertisement allowances that a continued save brings back.
@@ -28,7 +30,8 @@ public:
     // A save is there to continue: its file exists and its integrity check accepts it.
     virtual bool HasSave() const = 0;
     // Saves the live run; the run controller hands over its own allowances to keep with it.
-    virtual void GenSaveData(const RunAllowances& run) const = 0;
+    // Without a floor there is no run to save, and nothing is written.
+    virtual SaveOutcome GenSaveData(const RunAllowances& run) const = 0;
     // Starts both gameplay streams afresh from `seed`, so that a ranked run plays out from the
     // seed its ticket names.
     virtual void SeedRun(uint64_t seed) = 0;

@@ -75,8 +75,9 @@ void GameMain::CheckSave() {
     StartGame();
 }
 
-void GameMain::SaveGame() {
-    floors->GenSaveData(Allowances());
+SaveOutcome GameMain::SaveGame() {
+    lastSave = floors->GenSaveData(Allowances());
+    return lastSave;
 }
 
 RunAllowances GameMain::Allowances() const {

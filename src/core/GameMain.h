@@ -7,6 +7,7 @@
 
 #include "core/Config.h"
 #include "core/NotificationCenter.h"
+#include "core/SaveOutcome.h"
 #include "core/Texts.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/clock/DateTime.h"
@@ -58,6 +59,7 @@ public:
     // builder.
     std::string offlineReason;
     std::function<void(Txt)> showOfflineReason;
+    SaveOutcome lastSave = SaveOutcome::Saved;  // how the latest save went
     engine::Text* score = nullptr;
     engine::Text* gem = nullptr;
     engine::Text* floor = nullptr;
@@ -113,11 +115,13 @@ public:
     void OpenReborn();
     void GiveUpReborn();
     void ReStart();
-    void SaveGame();
+    // Saves the run and tells how that went; the save of a failed one stays as it was.
+    SaveOutcome SaveGame();
     // The run's advertisement allowances as they stand, the part of a save that is the run's.
     RunAllowances Allowances() const;
     // Leaves the run for the start screen: the floor goes, the run's screens close. What was
-    // not saved is lost; a saved run is offered by the next start.
+    // not saved is lost; a saved run is offered by the next start, so a caller that saves
+    // first stays in the run when the save failed.
     void LeaveRun();
     // The next-floor sequence; the staircase runs it after setting onLoad.
     engine::Routine NextLevel();

@@ -41,6 +41,10 @@ enum class Txt : int {
     // The top bar.
     Save,
     Saved,
+    SaveFailed,  // "{0}": why, one of the three below
+    SaveNoFloor,
+    SaveFileNotWritten,
+    SaveDigestNotKept,
     Map,
     // The dialogs.
     ContinueQuestion,

@@ -126,7 +126,7 @@ public:
     bool HasSave() const override;
     void InitMapWithSave(const SaveData& data);
     // Saves the live run: the run's allowances, the hero, the counters, objects and tiles.
-    void GenSaveData(const RunAllowances& run) const override;
+    SaveOutcome GenSaveData(const RunAllowances& run) const override;
     SaveData SaveCurGameData(const RunAllowances& run) const;
     // The save entry of the object standing for the cell's content; nothing when the table
     // holds no object of that kind there (a tile, or nothing at all).

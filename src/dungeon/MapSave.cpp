@@ -27,8 +27,10 @@ bool MapControler::HasSave() const {
     return saves.Exists() && saves.CheckSaveData();
 }
 
-void MapControler::GenSaveData(const RunAllowances& run) const {
-    Saves().Write(SaveCurGameData(run));
+SaveOutcome MapControler::GenSaveData(const RunAllowances& run) const {
+    // A save without a grid would continue as an empty floor and replace the run saved before.
+    if (MAP.empty()) return SaveOutcome::NoFloor;
+    return Saves().Write(SaveCurGameData(run));
 }
 
 SaveData MapControler::SaveCurGameData(const RunAllowances& run) const {

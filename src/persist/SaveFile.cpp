@@ -17,20 +17,21 @@ SaveFile::SaveFile(platform::Preferences& prefs, platform::FileStore& files, std
                    std::string salt)
     : prefs_(prefs), files_(files), dataFolder_(std::move(dataFolder)), salt_(std::move(salt)) {}
 
-void SaveFile::Write(const SaveData& data) {
+SaveOutcome SaveFile::Write(const SaveData& data) {
     const std::string json = data.ToJson();
     const std::string digest = Digest(json);
     const bool hadDigest = prefs_.HasKey(PrefKeys::saveKey);
     const std::string oldDigest = prefs_.GetString(PrefKeys::saveKey);
-    if (!digest.empty() && oldDigest == digest && IsOnDisk(json)) return;
+    if (!digest.empty() && oldDigest == digest && IsOnDisk(json)) return SaveOutcome::Saved;
     // The waiting text needs no temporary file of its own: until its digest is kept, a torn one
     // matches nothing and the next start-up drops it.
     if (!files_.WriteInPlace(PendingPath(), json)) {
         engine::Log::Write(kNotSaved);
-        return;
+        return SaveOutcome::FileNotWritten;
     }
     prefs_.SetString(PrefKeys::saveKey, digest);
-    if (prefs_.LastChangeKept() && files_.Rename(PendingPath(), SaveFilePath())) return;
+    const bool digestKept = prefs_.LastChangeKept();
+    if (digestKept && files_.Rename(PendingPath(), SaveFilePath())) return SaveOutcome::Saved;
     if (hadDigest)
         prefs_.SetString(PrefKeys::saveKey, oldDigest);
     else
@@ -39,6 +40,7 @@ void SaveFile::Write(const SaveData& data) {
     // the disk may vouch for; the next start-up sorts it out.
     if (prefs_.LastChangeKept()) files_.Delete(PendingPath());
     engine::Log::Write(kNotSaved);
+    return digestKept ? SaveOutcome::FileNotWritten : SaveOutcome::DigestNotKept;
 }
 
 bool SaveFile::IsOnDisk(const std::string& json) const {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/SaveOutcome.h"
 #include "persist/SaveData.h"
 #include "platform/storage/FileStore.h"
 #include "platform/storage/Preferences.h"
@@ -22,8 +23,8 @@ public:
     // preferences, and only then does the text take the old one's place. When the text or the
     // digest cannot be written (a full disk), the old digest is put back and the previous
     // save stays as it was. The run saved again unchanged (saved, then saved and quit) finds
-    // its pair on the disk already and writes nothing.
-    void Write(const SaveData& data);
+    // its pair on the disk already and writes nothing. Tells whether the new pair is kept.
+    SaveOutcome Write(const SaveData& data);
     // At start-up: a waiting text that its stored digest vouches for was cut short before its
     // move and is moved into place; any other is dropped, with what other writes left behind.
     void FinishInterruptedWrite();

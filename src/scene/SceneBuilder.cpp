@@ -152,17 +152,17 @@ void BuildHud(Node& canvas, Player& hero) {
     auto& score = ui::Label(bar, "textScore", "SCORE:0", 34, {0.5f, 1}, {0, -222}, {500, 50});
     score.color = pal::kGold;
     bar.AddComponent<LiveScore>().label = &score;
-    // The save control: the run goes on after saving, and a note says it is saved.
-    Node& toastNode = ui::Element(hud, "saveToast", {0.5f, 1}, {0, -330}, {360, 90});
+    // The save control: the run goes on after saving, and a note says it is saved or why not.
+    // Wide enough for why a save failed, in either language.
+    Node& toastNode = ui::Element(hud, "saveToast", {0.5f, 1}, {0, -330}, {720, 90});
     auto& toast = toastNode.AddComponent<Toast>();
-    toast.label = &ui::Label(toastNode, "toastText", "", 44, {0.5f, 0.5f}, {0, 0}, {360, 90});
+    toast.label = &ui::Label(toastNode, "toastText", "", 44, {0.5f, 0.5f}, {0, 0}, {720, 90});
     ui::Fill(toast.label->GetNode(), pal::kBubble, "field").raycastTarget = false;
     toast.label->GetNode().SetActive(false);
     ui::MakeButton(bar, "SaveButton", Txt::Save, {1, 1}, {-100, -56}, {150, 76}, [&toast] {
         if (auto* game = GameMain::GetGameMain()) {
             game->ButtonSelSound();
-            game->SaveGame();
-            toast.Show(std::string(Texts::Get(Txt::Saved)));
+            toast.Show(SaveNote(game->SaveGame(), Texts::Table()));
         }
     });
 }

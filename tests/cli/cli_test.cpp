@@ -216,3 +216,19 @@ TEST(CliRun, ARunSavedByOneCallIsContinuedByTheNext) {
     EXPECT_EQ(nlohmann::json::parse(fresh.out)["hero"]["i"], 32);
     std::filesystem::remove_all(dir);
 }
+
+// A save the script asks for that fails (a full disk, played by a folder where its text must
+// go, one the start-up cannot clear away) stops the run with why on stderr.
+TEST(CliRun, ASaveThatFailsEndsTheRunWithOne) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("dungeon-cli-save-fails-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "savedata.json.new" / "in the way");
+    Result r = Invoke({"run", "--data-dir", dir.string(), "--seed", "3", "--keys", "RSR"});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(Lines(r.err).back(), "dungeon-cli: key 2 of the script: Not saved: file not written");
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "savedata.json"));
+    std::filesystem::remove_all(dir);
+}

@@ -46,6 +46,8 @@ size_t ValuesOf(Txt id) {
         case Txt::TooManyTries:
         case Txt::SignUpRefused:
             return 2;
+        case Txt::SaveFailed:
+            return 1;
         case Txt::ControlsKeys:
             return 8;
         default:

@@ -9,6 +9,7 @@
 #include "PauseMenu.h"
 #include "core/GameMain.h"
 #include "dungeon/MapControler.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
 #include "scene/KeyFocus.h"
 #include "support/TestWorld.h"
@@ -130,6 +131,23 @@ TEST_F(PauseMenuOverTheGame, LeavingDuringARunSavesItAndReturnsToTheStartScreen)
     ASSERT_TRUE(w.Click("StartButton"));
     w.Frame();
     EXPECT_TRUE(w.Game().loadSaveCanvas->ActiveSelf());
+}
+
+// A save that fails (a full disk, played by a folder where its text must go) would lose the
+// run: the run goes on, and the note says why.
+TEST_F(PauseMenuOverTheGame, LeavingStaysInTheRunWhenItsSaveFails) {
+    w.StartRun();
+    std::filesystem::create_directory(w.DataFolder() / "savedata.json.new");
+    menu.Open();
+    Click("QuitButton");
+    EXPECT_EQ(0, quits);
+    EXPECT_FALSE(menu.IsOpen());
+    EXPECT_FALSE(SaveExists());
+    EXPECT_FALSE(w.Game().gameStartPanel->ActiveSelf());
+    EXPECT_TRUE(w.Map().HasFloor());
+    w.Frame();
+    EXPECT_TRUE(w.Find("toastText")->ActiveInHierarchy());
+    EXPECT_EQ(w.Find("toastText")->GetComponent<engine::Text>()->text, "存档失败：文件写不进");
 }
 
 TEST_F(PauseMenuOverTheGame, LeavingFromTheStartScreenSavesNothing) {

@@ -8,6 +8,7 @@
 
 #include "KeysHelp.h"
 #include "PauseMenu.h"
+#include "core/SaveOutcome.h"
 #include "core/Texts.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Text.h"
@@ -101,7 +102,12 @@ TEST_P(TextsFit, InThePauseMenuWhicheverWayItLeaves) {
 TEST_P(TextsFit, InTheLabelsThatChangeAsThePlayerGoes) {
     ExpectFitIn("adLeft", {Texts::Format(Txt::AdsLeft, {"1", "4"})});
     ExpectFitIn("textTips", {Text(Txt::AdTipsFloor), Text(Txt::AdTipsAll)});
-    ExpectFitIn("toastText", {Text(Txt::Saved)});
+    std::vector<std::string> saveNotes;
+    for (const Game::SaveOutcome outcome :
+         {Game::SaveOutcome::Saved, Game::SaveOutcome::NoFloor, Game::SaveOutcome::FileNotWritten,
+          Game::SaveOutcome::DigestNotKept})
+        saveNotes.push_back(Game::SaveNote(outcome, Texts::Table()));
+    ExpectFitIn("toastText", saveNotes);
     ExpectFitIn("offlineText", {Text(Txt::LeaderboardOffline)});
     ExpectFitIn("deleteErrorText", {Text(Txt::DeleteAccountFailed)});
     ExpectFitIn("offlineReason",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -51,6 +52,23 @@ TEST_F(HudFeedback, SavingSaysSoForAMoment) {
         w.Seconds(2);
         EXPECT_FALSE(w.Find("toastText")->ActiveInHierarchy());
     }
+}
+
+// A save that fails says so and why, and the save before it stays; without a floor the save
+// writes nothing, whoever asks for it.
+TEST_F(HudFeedback, ASaveThatFailsSaysWhy) {
+    const std::filesystem::path pending = w.DataFolder() / "savedata.json.new";
+    std::filesystem::create_directory(pending);  // a full disk: the text cannot be written
+    ASSERT_TRUE(w.Click("SaveButton"));
+    w.Frame();
+    EXPECT_EQ(Text("toastText"), "存档失败：文件写不进");
+    EXPECT_EQ(w.Game().lastSave, Game::SaveOutcome::FileNotWritten);
+    std::filesystem::remove(pending);
+
+    w.Game().LeaveRun();
+    EXPECT_EQ(w.Game().SaveGame(), Game::SaveOutcome::NoFloor);
+    EXPECT_FALSE(std::filesystem::exists(w.DataFolder() / "savedata.json"));
+    EXPECT_FALSE(std::filesystem::exists(pending));
 }
 
 TEST_F(HudFeedback, TheFloorBonusOfferCountsWhatIsLeft) {

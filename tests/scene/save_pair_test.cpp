@@ -182,7 +182,7 @@ TEST_F(SavePairTest, ASaveTheDiskRefusesKeepsThePreviousOne) {
 
     fs::create_directory(Path("savedata.json.new"));  // the text cannot be written
     engine::LogCapture log;
-    Saves(prefs).Write(Record(2));
+    EXPECT_EQ(Saves(prefs).Write(Record(2)), Game::SaveOutcome::FileNotWritten);
     EXPECT_TRUE(log.Contains("cannot save the run; the previous save is kept"));
     EXPECT_EQ(prefs.GetString(Game::PrefKeys::saveKey), oldDigest);
     EXPECT_TRUE(Saves(prefs).CheckSaveData());
@@ -198,7 +198,7 @@ TEST_F(SavePairTest, ADigestTheDiskRefusesPutsTheOldOneBack) {
     fs::remove(Path("prefs.json"));
     fs::create_directory(Path("prefs.json"));  // the preferences cannot be written
     engine::LogCapture log;
-    Saves(prefs).Write(Record(2));
+    EXPECT_EQ(Saves(prefs).Write(Record(2)), Game::SaveOutcome::DigestNotKept);
     EXPECT_TRUE(log.Contains("cannot save the run; the previous save is kept"));
     EXPECT_EQ(prefs.GetString(Game::PrefKeys::saveKey), oldDigest);
     EXPECT_EQ(Text("savedata.json"), Record(1).ToJson());
