@@ -48,6 +48,9 @@ struct SaveData {
     // objects of the five kinds on tiles, numbers the game can reach, snakes that end); else
     // what it breaks. The restore places nothing that fails here.
     static std::string Problem(const SaveData& data);
+    // Whether the cell of key number `key` holds a snake segment: a link to any other cell is
+    // dropped on restore.
+    bool SnakeSegmentAt(int32_t key) const;
 
     // A cell's key text ("133" for (2, 5)), and back: the key number of a text in canonical
     // decimal form (no sign, no leading zeros) within the grid, else nothing.

@@ -277,7 +277,8 @@ TEST_F(SaveTest, GetSaveDataHandsBackTheRecordsOwnText) {
 }
 
 // A small record as the game writes it: a shop at (2,4), an enemy at (2,5), a snake whose head
-// at (3,5) leads its tail at (3,6), a tile under each and under the hero at (2,6).
+// at (3,5) leads its tail at (3,6), the staircase at (3,4), a coin under the hero at (2,6) that
+// a full purse left there, and a tile under each.
 std::string ValidText() {
     SaveData data;
     data.adFloorTimes = 1, data.adAllTimes = 4, data.adRebornTimes = 1;
@@ -303,6 +304,8 @@ std::string ValidText() {
     enemy(2, 5, Kind::Normal, -1);
     enemy(3, 5, Kind::SnakeHead, 198);
     enemy(3, 6, Kind::SnakeBody, -1);
+    entry(RT::Stair, 3, 4);
+    entry(RT::Coin, 2, 6);
     data.groundMap.Set("134", 2);
     return data.ToJson();
 }
@@ -343,7 +346,7 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         {"number as text", R"("hp":4)", R"("hp":"4")"},
         // Floors the game never makes.
         {"hero on a cell without a tile", R"("pj":6)", R"("pj":7)"},
-        {"no tiles at all", R"("groundMap":{"132":1,"133":1,"197":1,"198":1,"134":2})",
+        {"no tiles at all", R"("groundMap":{"132":1,"133":1,"197":1,"198":1,"196":1,"134":2})",
          R"("groundMap":{})"},
         {"object on a cell without a tile", R"("133":1,)", ""},
         {"unknown item", R"("Magnet":true)", R"("Lamp":true)"},
@@ -370,8 +373,6 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         {"segments linked in a ring",
          R"("J":6,"seen":false,"shopType":0,"shopHp":0,"enemyHp":1,"enemyInitHp":1,"enemyMaxHp":1,"enemyShieldHp":0,"enemyType":5,"isMove":false,"nextId":-1)",
          R"("J":6,"seen":false,"shopType":0,"shopHp":0,"enemyHp":1,"enemyInitHp":1,"enemyMaxHp":1,"enemyShieldHp":0,"enemyType":5,"isMove":false,"nextId":197)"},
-        {"link to an enemy that is no snake", R"("nextId":198)", R"("nextId":133)"},
-        {"link to an empty cell", R"("nextId":198)", R"("nextId":134)"},
         {"two segments leading one", R"("enemyType":0,"isMove":false,"nextId":-1)",
          R"("enemyType":4,"isMove":false,"nextId":198)"},
     };
@@ -390,6 +391,33 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         EXPECT_EQ(w.Log().Count(kDamaged), 1);
         EXPECT_FALSE(w.GetServices().files.Exists(Game::MapControler::Saves().SaveFilePath()));
         EXPECT_EQ(StoredKey(), "");
+    }
+}
+
+// The segment in front of a killed one kept the cell it died on as its link until the node went,
+// and builds before the killed segment ended the link wrote it so: the save is continued, and
+// the snake ends in front of that cell whatever stands there now.
+TEST_F(SaveTest, ALinkToACellWithoutASegmentIsDroppedAndTheSaveContinued) {
+    const std::pair<const char*, const char*> targets[] = {
+        {"an enemy that is no snake", "133"},
+        {"a coin", "134"},
+        {"a cell without a tile", "135"},
+    };
+    for (const auto& [what, key] : targets) {
+        SCOPED_TRACE(what);
+        std::string text = ValidText();
+        text.replace(text.find(R"("nextId":198)"), 12, std::string(R"("nextId":)") + key);
+        WriteFile(text);
+        w.Prefs().SetString(Game::PrefKeys::saveKey, Game::MapControler::Saves().Digest(text));
+
+        ASSERT_TRUE(w.Map().LoadSave());
+        w.Frames(2);
+        const SaveData again = w.Map().SaveCurGameData(w.Game().Allowances());
+        const Game::SaveMapObjData* head = again.objMap.Find("197");
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->nextId, -1);
+        ASSERT_TRUE(again.objMap.Find("133"));
+        EXPECT_EQ(again.objMap.Find("133")->nextId, -1);
     }
 }
 
