@@ -146,6 +146,19 @@ std::string SnakeProblem(const SaveData& d) {
     return "";
 }
 
+// The hero never shares its cell with an enemy, which would strike at the first step, a shop or
+// the staircase; a coin that a full purse leaves can lie there. Every floor is made with its
+// way down.
+std::string FloorProblem(const SaveData& d) {
+    const SaveMapObjData* under = d.objMap.Find(SaveData::KeyText(d.pi, d.pj));
+    const auto type = static_cast<RoomType>(under ? under->type : 0);
+    if (type == RoomType::Enemy || type == RoomType::Shop || type == RoomType::Stair)
+        return "objMap " + SaveData::KeyText(d.pi, d.pj) + ": under the hero";
+    for (const auto& [key, e] : d.objMap)
+        if (e.type == static_cast<int32_t>(RoomType::Stair)) return "";
+    return "no staircase";
+}
+
 }  // namespace
 
 bool SaveData::SnakeSegmentAt(int32_t key) const {
@@ -166,6 +179,7 @@ std::string SaveData::Problem(const SaveData& d) {
         const std::string problem = EntryProblem(key, entry, d.groundMap);
         if (!problem.empty()) return "objMap " + key + ": " + problem;
     }
+    if (std::string problem = FloorProblem(d); !problem.empty()) return problem;
     return SnakeProblem(d);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -194,9 +195,13 @@ TEST_F(SaveTest, AFloorWithoutObjectsWritesAnEmptyObjMapAndEveryTile) {
     w.Game().SaveGame();
     const std::string text = FileText().value_or("");
     EXPECT_NE(text.find(R"("objMap":{},"groundMap":{"0":)"), std::string::npos) << text;
-    const auto back = SaveData::Parse(text, nullptr);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->groundMap.Size(), 6u);
+    // The reader refuses such a floor, since every floor the game makes has its way down, but
+    // the writer lists every tile of it.
+    std::string why;
+    EXPECT_FALSE(SaveData::Parse(text, &why));
+    EXPECT_EQ(why, "no staircase");
+    const std::string tiles = text.substr(text.find(R"("groundMap":)"));
+    EXPECT_EQ(std::count(tiles.begin(), tiles.end(), ':'), 7);  // the map's name and its tiles
 }
 
 TEST_F(SaveTest, ACellWithoutItsObjectIsLoggedAndLeftOut) {
@@ -313,6 +318,8 @@ std::string ValidText() {
 TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACrash) {
     const std::string valid = ValidText();
     ASSERT_TRUE(SaveData::Parse(valid, nullptr));
+    const size_t enemyAt = valid.find(R"("133":{)");
+    const std::string enemy = valid.substr(enemyAt, valid.find('}', enemyAt) + 1 - enemyAt);
     struct Case {
         const char* what;
         std::string from, to;
@@ -358,6 +365,12 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         {"shop without a price", R"("shopHp":2)", R"("shopHp":0)"},
         {"purse above its size", R"("hp":4)", R"("hp":6)"},
         {"no purse", R"("hpMax":5)", R"("hpMax":0)"},
+        {"an enemy under the hero", R"("pj":6)", R"("pj":5)"},
+        {"a shop under the hero", R"("pj":6)", R"("pj":4)"},
+        {"the staircase under the hero", R"("pi":2,"pj":6)", R"("pi":3,"pj":4)"},
+        {"no staircase", R"("type":5)", R"("type":3)"},
+        {"an object twice", enemy, enemy + "," + enemy},
+        {"a tile twice", R"("134":2})", R"("134":2,"134":2})"},
         // Numbers at their limits, which the game's sums would overflow.
         {"gems at the limit", R"("gemNum":0)", R"("gemNum":2147483647)"},
         {"kills at the limit", R"("enemyNum":0)", R"("enemyNum":2147483647)"},
@@ -558,7 +571,7 @@ TEST(SaveFileReader, TheGamesOwnTextAndItsNearMissesReadAsTheFullReaderReadsThem
         {"a number past 32 bits", R"("gemNum":0)", R"("gemNum":2147483648)"},
         {"eleven digits", R"("gemNum":0)", R"("gemNum":10000000000)"},
         {"a fraction", R"("gemNum":0)", R"("gemNum":0.0)"},
-        {"a tile twice, the second value kept", R"("134":2})", R"("134":2,"134":1})"},
+        {"a tile twice", R"("134":2})", R"("134":2,"134":1})"},
         {"a member twice", R"("hp":4)", R"("hp":4,"hp":5)"},
         {"a member missing", R"("hp":4,)", ""},
         {"members swapped", R"("hpMax":5,"hp":4)", R"("hp":4,"hpMax":5)"},
