@@ -58,7 +58,13 @@ void MapControler::InitMapWithSave(const SaveData& data) {
                 SetMapData(i, j, RoomType::Ground);
                 PlaceGround(i, j, 0).seen = *seen;
             }
-            if (const SaveMapObjData* e = objects[k]) RestoreObject(i, j, *e);
+            if (const SaveMapObjData* e = objects[k]) {
+                // Builds before a killed segment ended its snake's link wrote the cell it died
+                // on, which may hold a coin or another enemy by now: the snake ends in front.
+                SaveMapObjData entry = *e;
+                if (!data.SnakeSegmentAt(entry.nextId)) entry.nextId = -1;
+                RestoreObject(i, j, entry);
+            }
         }
     }
 }

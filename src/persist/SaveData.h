@@ -45,9 +45,13 @@ struct SaveData {
     static std::optional<SaveData> Parse(const std::string& json, std::string* why,
                                          bool* asWritten = nullptr);
     // Empty when the record keeps what every save the game writes keeps (the hero on a tile,
-    // objects of the five kinds on tiles, numbers the game can reach, snakes that end); else
-    // what it breaks. The restore places nothing that fails here.
+    // objects of the five kinds on tiles, nothing but a coin under the hero, a staircase,
+    // numbers the game can reach, snakes that end); else what it breaks. The restore places
+    // nothing that fails here.
     static std::string Problem(const SaveData& data);
+    // Whether the cell of key number `key` holds a snake segment: a link to any other cell is
+    // dropped on restore.
+    bool SnakeSegmentAt(int32_t key) const;
 
     // A cell's key text ("133" for (2, 5)), and back: the key number of a text in canonical
     // decimal form (no sign, no leading zeros) within the grid, else nothing.

@@ -124,22 +124,17 @@ std::string EntryProblem(const std::string& key, const SaveMapObjData& e,
 }
 
 // Snake links run from a head back through its segments: each link reaches a segment that no
-// other link reaches, and following them never comes back.
+// other link reaches, and following them never comes back. A link to a cell without a segment
+// is no link: builds before the killed segment ended its snake's link wrote the cell it died on.
 std::string SnakeProblem(const SaveData& d) {
     std::unordered_map<int32_t, int32_t> next;  // key number -> key number of the next segment
     for (const auto& [key, e] : d.objMap)
-        if (e.type == static_cast<int32_t>(RoomType::Enemy) && e.nextId != -1)
+        if (e.type == static_cast<int32_t>(RoomType::Enemy) && d.SnakeSegmentAt(e.nextId))
             next[*SaveData::KeyNumber(key)] = e.nextId;
     std::unordered_set<int32_t> reached;
-    for (const auto& [from, to] : next) {
-        const SaveMapObjData* target = d.objMap.Find(std::to_string(to));
-        if (!target || target->type != static_cast<int32_t>(RoomType::Enemy) ||
-            !IsSnake(target->enemyType))
-            return "nextId " + std::to_string(to) + " of " + std::to_string(from) +
-                   ": no snake segment there";
+    for (const auto& [from, to] : next)
         if (!reached.insert(to).second)
             return "nextId " + std::to_string(to) + ": two segments lead to it";
-    }
     // With one way in to every segment, the chains are paths from the segments nothing leads
     // to; a link those walks never cross lies on a loop.
     size_t walked = 0;
@@ -151,7 +146,25 @@ std::string SnakeProblem(const SaveData& d) {
     return "";
 }
 
+// The hero never shares its cell with an enemy, which would strike at the first step, a shop or
+// the staircase; a coin that a full purse leaves can lie there. Every floor is made with its
+// way down.
+std::string FloorProblem(const SaveData& d) {
+    const SaveMapObjData* under = d.objMap.Find(SaveData::KeyText(d.pi, d.pj));
+    const auto type = static_cast<RoomType>(under ? under->type : 0);
+    if (type == RoomType::Enemy || type == RoomType::Shop || type == RoomType::Stair)
+        return "objMap " + SaveData::KeyText(d.pi, d.pj) + ": under the hero";
+    for (const auto& [key, e] : d.objMap)
+        if (e.type == static_cast<int32_t>(RoomType::Stair)) return "";
+    return "no staircase";
+}
+
 }  // namespace
+
+bool SaveData::SnakeSegmentAt(int32_t key) const {
+    const SaveMapObjData* e = objMap.Find(std::to_string(key));
+    return e && e->type == static_cast<int32_t>(RoomType::Enemy) && IsSnake(e->enemyType);
+}
 
 std::string SaveData::Problem(const SaveData& d) {
     if (std::string problem = HeroProblem(d); !problem.empty()) return problem;
@@ -166,6 +179,7 @@ std::string SaveData::Problem(const SaveData& d) {
         const std::string problem = EntryProblem(key, entry, d.groundMap);
         if (!problem.empty()) return "objMap " + key + ": " + problem;
     }
+    if (std::string problem = FloorProblem(d); !problem.empty()) return problem;
     return SnakeProblem(d);
 }
 

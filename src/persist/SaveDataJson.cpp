@@ -390,6 +390,8 @@ private:
             V value{};
             std::string problem;
             if (!Read(value, problem)) return false;
+            // A key given twice would leave one of its two entries out of the floor unseen.
+            if (problem.empty() && out.Contains(key)) problem = "given twice";
             if (!problem.empty()) {
                 if (why.empty()) why = std::string(key) + ": " + problem;
             } else if (why.empty()) {

@@ -165,7 +165,7 @@ TEST(Continue, ASnakeFollowsItsHeadAgainAfterContinuing) {
     {
         auto w = device.Launch();
         w->StartRun();
-        w->LoadFloor({"#########", "#.......#", "#..e....#", "#..e....#", "#..e..H.#", "#.......#",
+        w->LoadFloor({"#########", "#......>#", "#..e....#", "#..e....#", "#..e..H.#", "#.......#",
                       "#########"},
                      20, 20);
         // Make the three stacked enemies one snake, head on top.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -194,9 +195,13 @@ TEST_F(SaveTest, AFloorWithoutObjectsWritesAnEmptyObjMapAndEveryTile) {
     w.Game().SaveGame();
     const std::string text = FileText().value_or("");
     EXPECT_NE(text.find(R"("objMap":{},"groundMap":{"0":)"), std::string::npos) << text;
-    const auto back = SaveData::Parse(text, nullptr);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->groundMap.Size(), 6u);
+    // The reader refuses such a floor, since every floor the game makes has its way down, but
+    // the writer lists every tile of it.
+    std::string why;
+    EXPECT_FALSE(SaveData::Parse(text, &why));
+    EXPECT_EQ(why, "no staircase");
+    const std::string tiles = text.substr(text.find(R"("groundMap":)"));
+    EXPECT_EQ(std::count(tiles.begin(), tiles.end(), ':'), 7);  // the map's name and its tiles
 }
 
 TEST_F(SaveTest, ACellWithoutItsObjectIsLoggedAndLeftOut) {
@@ -277,7 +282,8 @@ TEST_F(SaveTest, GetSaveDataHandsBackTheRecordsOwnText) {
 }
 
 // A small record as the game writes it: a shop at (2,4), an enemy at (2,5), a snake whose head
-// at (3,5) leads its tail at (3,6), a tile under each and under the hero at (2,6).
+// at (3,5) leads its tail at (3,6), the staircase at (3,4), a coin under the hero at (2,6) that
+// a full purse left there, and a tile under each.
 std::string ValidText() {
     SaveData data;
     data.adFloorTimes = 1, data.adAllTimes = 4, data.adRebornTimes = 1;
@@ -303,6 +309,8 @@ std::string ValidText() {
     enemy(2, 5, Kind::Normal, -1);
     enemy(3, 5, Kind::SnakeHead, 198);
     enemy(3, 6, Kind::SnakeBody, -1);
+    entry(RT::Stair, 3, 4);
+    entry(RT::Coin, 2, 6);
     data.groundMap.Set("134", 2);
     return data.ToJson();
 }
@@ -310,6 +318,8 @@ std::string ValidText() {
 TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACrash) {
     const std::string valid = ValidText();
     ASSERT_TRUE(SaveData::Parse(valid, nullptr));
+    const size_t enemyAt = valid.find(R"("133":{)");
+    const std::string enemy = valid.substr(enemyAt, valid.find('}', enemyAt) + 1 - enemyAt);
     struct Case {
         const char* what;
         std::string from, to;
@@ -343,7 +353,7 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         {"number as text", R"("hp":4)", R"("hp":"4")"},
         // Floors the game never makes.
         {"hero on a cell without a tile", R"("pj":6)", R"("pj":7)"},
-        {"no tiles at all", R"("groundMap":{"132":1,"133":1,"197":1,"198":1,"134":2})",
+        {"no tiles at all", R"("groundMap":{"132":1,"133":1,"197":1,"198":1,"196":1,"134":2})",
          R"("groundMap":{})"},
         {"object on a cell without a tile", R"("133":1,)", ""},
         {"unknown item", R"("Magnet":true)", R"("Lamp":true)"},
@@ -355,6 +365,12 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         {"shop without a price", R"("shopHp":2)", R"("shopHp":0)"},
         {"purse above its size", R"("hp":4)", R"("hp":6)"},
         {"no purse", R"("hpMax":5)", R"("hpMax":0)"},
+        {"an enemy under the hero", R"("pj":6)", R"("pj":5)"},
+        {"a shop under the hero", R"("pj":6)", R"("pj":4)"},
+        {"the staircase under the hero", R"("pi":2,"pj":6)", R"("pi":3,"pj":4)"},
+        {"no staircase", R"("type":5)", R"("type":3)"},
+        {"an object twice", enemy, enemy + "," + enemy},
+        {"a tile twice", R"("134":2})", R"("134":2,"134":2})"},
         // Numbers at their limits, which the game's sums would overflow.
         {"gems at the limit", R"("gemNum":0)", R"("gemNum":2147483647)"},
         {"kills at the limit", R"("enemyNum":0)", R"("enemyNum":2147483647)"},
@@ -370,8 +386,6 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         {"segments linked in a ring",
          R"("J":6,"seen":false,"shopType":0,"shopHp":0,"enemyHp":1,"enemyInitHp":1,"enemyMaxHp":1,"enemyShieldHp":0,"enemyType":5,"isMove":false,"nextId":-1)",
          R"("J":6,"seen":false,"shopType":0,"shopHp":0,"enemyHp":1,"enemyInitHp":1,"enemyMaxHp":1,"enemyShieldHp":0,"enemyType":5,"isMove":false,"nextId":197)"},
-        {"link to an enemy that is no snake", R"("nextId":198)", R"("nextId":133)"},
-        {"link to an empty cell", R"("nextId":198)", R"("nextId":134)"},
         {"two segments leading one", R"("enemyType":0,"isMove":false,"nextId":-1)",
          R"("enemyType":4,"isMove":false,"nextId":198)"},
     };
@@ -390,6 +404,33 @@ TEST_F(SaveTest, AFileThatPassesTheDigestButCannotBeRestoredIsDroppedWithoutACra
         EXPECT_EQ(w.Log().Count(kDamaged), 1);
         EXPECT_FALSE(w.GetServices().files.Exists(Game::MapControler::Saves().SaveFilePath()));
         EXPECT_EQ(StoredKey(), "");
+    }
+}
+
+// The segment in front of a killed one kept the cell it died on as its link until the node went,
+// and builds before the killed segment ended the link wrote it so: the save is continued, and
+// the snake ends in front of that cell whatever stands there now.
+TEST_F(SaveTest, ALinkToACellWithoutASegmentIsDroppedAndTheSaveContinued) {
+    const std::pair<const char*, const char*> targets[] = {
+        {"an enemy that is no snake", "133"},
+        {"a coin", "134"},
+        {"a cell without a tile", "135"},
+    };
+    for (const auto& [what, key] : targets) {
+        SCOPED_TRACE(what);
+        std::string text = ValidText();
+        text.replace(text.find(R"("nextId":198)"), 12, std::string(R"("nextId":)") + key);
+        WriteFile(text);
+        w.Prefs().SetString(Game::PrefKeys::saveKey, Game::MapControler::Saves().Digest(text));
+
+        ASSERT_TRUE(w.Map().LoadSave());
+        w.Frames(2);
+        const SaveData again = w.Map().SaveCurGameData(w.Game().Allowances());
+        const Game::SaveMapObjData* head = again.objMap.Find("197");
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->nextId, -1);
+        ASSERT_TRUE(again.objMap.Find("133"));
+        EXPECT_EQ(again.objMap.Find("133")->nextId, -1);
     }
 }
 
@@ -530,7 +571,7 @@ TEST(SaveFileReader, TheGamesOwnTextAndItsNearMissesReadAsTheFullReaderReadsThem
         {"a number past 32 bits", R"("gemNum":0)", R"("gemNum":2147483648)"},
         {"eleven digits", R"("gemNum":0)", R"("gemNum":10000000000)"},
         {"a fraction", R"("gemNum":0)", R"("gemNum":0.0)"},
-        {"a tile twice, the second value kept", R"("134":2})", R"("134":2,"134":1})"},
+        {"a tile twice", R"("134":2})", R"("134":2,"134":1})"},
         {"a member twice", R"("hp":4)", R"("hp":4,"hp":5)"},
         {"a member missing", R"("hp":4,)", ""},
         {"members swapped", R"("hpMax":5,"hp":4)", R"("hp":4,"hpMax":5)"},
