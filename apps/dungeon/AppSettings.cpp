@@ -264,6 +264,10 @@ std::string CheckModes(const AppSettings& s) {
         return "--keys and --screenshot belong to scripted mode, which needs --frames";
     if (s.replay.empty() && s.replaySpeed != 1) return "--speed belongs to --replay";
     if (!s.replay.empty() && s.Scripted()) return "--replay and scripted mode do not go together";
+    // Refused before the run is played, rather than waited on at its end.
+    if (const std::string why = platform::WhyNotWritableFile(s.screenshot);
+        !s.screenshot.empty() && !why.empty())
+        return "--screenshot " + s.screenshot + ": " + why;
     return {};
 }
 

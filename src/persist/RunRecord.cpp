@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
+
+#include "platform/storage/FileIo.h"
 
 namespace Game {
 namespace {
@@ -372,14 +372,13 @@ std::optional<RunRecord> RunRecord::Parse(const std::string& text, std::string* 
 }
 
 std::optional<RunRecord> RunRecord::Load(const std::string& path, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (why) *why = "cannot read " + path;
+    std::string failure;
+    const std::optional<std::string> text = platform::ReadFileText(path, kMaxFileBytes, &failure);
+    if (!text) {
+        if (why) *why = "cannot read: " + failure;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), why);
+    return Parse(*text, why);
 }
 
 std::string RunRecord::FilePath(const std::string& dataFolder) {

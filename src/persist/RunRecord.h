@@ -29,6 +29,9 @@ struct RunRecord {
     static constexpr size_t kMaxTargets = 256;
     static constexpr size_t kMaxTips = 256;
     static constexpr size_t kMaxHeld = 64;
+    // The largest file Load reads: the most events at about ten letters each, with room for the
+    // save a continued run starts from; a larger file is refused before it is read.
+    static constexpr size_t kMaxFileBytes = size_t{12} << 20;
 
     // Both gameplay streams: the map's generator and the scene's shared floats.
     struct Streams {
@@ -95,7 +98,8 @@ struct RunRecord {
     // refuses any number out of its range or over the caps above before anything is sized by
     // it, and throws nothing.
     static std::optional<RunRecord> Parse(const std::string& text, std::string* why);
-    // The record in a file; nothing when it cannot be read or is not a record.
+    // The record in a file; nothing when it cannot be read (not a regular file, or larger than
+    // kMaxFileBytes) or is not a record.
     static std::optional<RunRecord> Load(const std::string& path, std::string* why);
 
     // "<data folder>/lastrun.json": the latest run, beside the save.

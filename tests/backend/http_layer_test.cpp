@@ -8,6 +8,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -112,17 +114,27 @@ TEST(HttpLayer, MetricsCountRequestsByRoutePatternForLoopbackClients) {
     auto client = server.Client();
     for (int i = 0; i < 3; ++i) Call(*client, "GET", kBoard);
     Call(*client, "GET", "/v1/no-such-route");
-    const ApiAnswer page = Call(*client, "GET", "/metrics");
+    const std::vector<std::string> lines = {
+        R"(dungeon_http_requests_total{method="GET",route="/v1/leaderboards/{board}/results",status="200"} 3)",
+        R"(dungeon_http_requests_total{method="other",route="unmatched",status="404"} 1)",
+        "# TYPE dungeon_http_request_duration_seconds histogram",
+        R"(dungeon_http_request_duration_seconds_bucket{method="GET",route="/v1/leaderboards/{board}/results",le="+Inf"} 3)",
+        R"(dungeon_http_request_duration_seconds_count{method="GET",route="/v1/leaderboards/{board}/results"} 3)",
+        "# TYPE dungeon_http_open_connections gauge",
+    };
+    auto shows = [&](const std::string& page) {
+        return std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return page.find(line + "\n") != std::string::npos;
+        });
+    };
+    // A request is counted once its answer has gone out, a moment after the client has it.
+    ApiAnswer page = Call(*client, "GET", "/metrics");
+    for (int n = 0; n < 100 && !shows(page.raw); ++n) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        page = Call(*client, "GET", "/metrics");
+    }
     ASSERT_EQ(page.status, 200);
-    for (
-        const std::string line : {
-            R"(dungeon_http_requests_total{method="GET",route="/v1/leaderboards/{board}/results",status="200"} 3)",
-            R"(dungeon_http_requests_total{method="other",route="unmatched",status="404"} 1)",
-            "# TYPE dungeon_http_request_duration_seconds histogram",
-            R"(dungeon_http_request_duration_seconds_bucket{method="GET",route="/v1/leaderboards/{board}/results",le="+Inf"} 3)",
-            R"(dungeon_http_request_duration_seconds_count{method="GET",route="/v1/leaderboards/{board}/results"} 3)",
-            "# TYPE dungeon_http_open_connections gauge",
-        })
+    for (const std::string& line : lines)
         EXPECT_NE(page.raw.find(line + "\n"), std::string::npos) << line << "\n" << page.raw;
     EXPECT_EQ(page.raw.find("world_allTime"), std::string::npos) << "no raw paths";
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -274,10 +277,38 @@ TEST(CliReplay, PrintsTheFinalStateAndTheScore) {
     EXPECT_EQ(cli::RunCli({"replay", folder.Record(), "--format", "json"}, json, jsonErr), 0);
     const auto state = nlohmann::json::parse(json.str());
     EXPECT_TRUE(state["replay"]["reproduced"].get<bool>());
+}
 
-    std::ostringstream none, noneErr;
-    EXPECT_EQ(cli::RunCli({"replay", folder.Path() + "/missing.json"}, none, noneErr), 2);
-    EXPECT_NE(noneErr.str().find("cannot read"), std::string::npos);
+// Whatever stands at the record's path, the tool answers at once with one line: it never waits
+// on a pipe nobody writes to, nor fills its memory from a device or an outsized file.
+TEST(CliReplay, RefusesAnythingButARegularFileOfARecordsSize) {
+    Folder folder;
+    const std::string fifo = folder.Path() + "/fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = folder.Path() + "/big.json";
+    std::ofstream(big) << "{";
+    std::filesystem::resize_file(big, RunRecord::kMaxFileBytes + 1);
+    struct Hostile {
+        std::string path;
+        const char* reason;
+    };
+    const Hostile cases[] = {
+        {folder.Path() + "/missing.json", "No such file"},
+        {fifo, "not a regular file"},
+        {folder.Path(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {big, "larger than"},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::RunCli({"replay", c.path}, out, err), 2);
+        const std::string line = err.str();
+        EXPECT_EQ(line.rfind("dungeon-cli: " + c.path + ": cannot read: ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        EXPECT_EQ(out.str(), "");
+    }
 }
 
 // The arrow with the most floor ahead of the hero.

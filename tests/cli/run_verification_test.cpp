@@ -178,10 +178,16 @@ TEST_F(RunVerification, ARunFromNoTicketOfThePlayersOwnIsNeverVerified) {
          "the ticket was issued to another player"},
         {"a floor from another seed",
          [](RunRecord r, const RunRecord&) {
-             platform::RunTicket shopping = *r.ticket;
-             shopping.seed ^= 1;
+             // A seed of the player's own choosing, a new one whenever the bot loses its way.
+             uint64_t choice = 0;
              const TempDir folder;
-             RunRecord shopped = BotRanked([&] { return shopping; }, folder.Path());
+             RunRecord shopped = BotRanked(
+                 [&] {
+                     platform::RunTicket shopping = *r.ticket;
+                     shopping.seed ^= ++choice;
+                     return shopping;
+                 },
+                 folder.Path());
              shopped.ticket = r.ticket;
              return shopped;
          },

@@ -164,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"StoppedReplay", {"--replay", "r.json", "--speed", "0"}, "--speed"},
         RefusedCase{
             "ReplayOfAScript", {"--replay", "r.json", "--keys", "L", "--frames", "9"}, "--replay"},
+        RefusedCase{"ScreenshotOnADevice",
+                    {"--frames", "9", "--screenshot", "/dev/null"},
+                    "/dev/null: not a regular file"},
+        RefusedCase{"ScreenshotOnAFolder", {"--frames", "9", "--screenshot", "/"}, "a folder"},
         RefusedCase{"UnknownLanguage", {"--language", "fr"}, "zh or en"},
         RefusedCase{"OnePlacement", {"--ad-placements-ios", "b5f1a2c3d4e5f6"}, "two"},
         RefusedCase{"KeyIntervalNotANumber", {"--key-interval", "nan"}, "0.01 to 10"},

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/HeadlessAudio.h"
@@ -168,6 +169,46 @@ TEST_F(HeadlessAudioTest, HistoryCountsStartsAndFollowsTheVolumeOfTheLatestRun) 
     audio.SetVolume(bgm, 0.3f);  // must not write into the cleared history
     EXPECT_TRUE(audio.History().empty());
     EXPECT_EQ(audio.LiveInstances(), 1) << "clearing the history keeps the instances";
+}
+
+// A long run starts a few sounds on every key: the history keeps only the latest starts, the
+// counts and the last volumes still tell of every one, and a sound started long ago that
+// changes its volume leaves the kept starts alone.
+TEST_F(HeadlessAudioTest, HistoryKeepsTheLatestStartsWhileTheCountsKeepEveryOne) {
+    EventInstance bgm = audio.CreateInstance("event:/bgm");
+    audio.Start(bgm);
+    EventInstance step = audio.CreateInstance("event:/step");
+    EventInstance coin = audio.CreateInstance("event:/coin");
+    std::vector<std::pair<std::string, float>> started = {{"event:/bgm", 1.0f}};
+    constexpr int kKeys = 16000;
+    for (int k = 0; k < kKeys; ++k) {
+        const float volume = static_cast<float>(k % 10) / 10;
+        audio.Start(step);
+        audio.SetVolume(step, volume);
+        started.emplace_back("event:/step", volume);
+        if (k % 4 == 0) {
+            audio.Start(coin);
+            started.emplace_back("event:/coin", 1.0f);
+        }
+    }
+    audio.SetVolume(bgm, 0.5f);
+    audio.SetVolume(coin, 0.25f);
+    started[started.size() - 4].second = 0.25f;
+
+    const std::vector<HeadlessAudio::Started> history = audio.History();
+    ASSERT_EQ(history.size(), HeadlessAudio::kKeptStarts);
+    const size_t first = started.size() - history.size();
+    for (size_t i = 0; i < history.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(history[i].path, started[first + i].first);
+        EXPECT_EQ(history[i].volume, started[first + i].second);
+    }
+    EXPECT_EQ(audio.Count("event:/step"), kKeys);
+    EXPECT_EQ(audio.Count("event:/coin"), kKeys / 4);
+    EXPECT_EQ(audio.Count("event:/bgm"), 1);
+    EXPECT_EQ(audio.LastVolume("event:/bgm"), 0.5f);
+    EXPECT_EQ(audio.LastVolume("event:/coin"), 0.25f);
+    EXPECT_EQ(audio.LastVolume("event:/step"), 0.9f);
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(JsonPreferencesTest, DamagedFileReadsAsEmptyAndIsKeptAsideOnWrite) {
         JsonFilePreferences prefs(Path("prefs.json"));
         EXPECT_FALSE(prefs.HasKey("highScore"));
         ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_EQ(log.Lines()[0], "preferences unreadable, starting empty: " + Path("prefs.json"));
+        EXPECT_EQ(log.Lines()[0], "preferences unreadable, starting empty: " + Path("prefs.json") +
+                                      " (not an object of numbers and texts)");
 
         prefs.SetInt("leftContrl", 1);
         EXPECT_EQ(JsonFilePreferences(Path("prefs.json")).GetInt("leftContrl"), 1);
@@ -167,7 +168,9 @@ TEST_F(JsonPreferencesTest, AFileFarLargerThanTheGameWritesIsNotRead) {
     engine::LogCapture log;
     JsonFilePreferences prefs(Path("prefs.json"));
     EXPECT_FALSE(prefs.HasKey("highScore"));
-    EXPECT_EQ(log.Count("preferences file too large, starting empty: " + Path("prefs.json")), 1);
+    EXPECT_EQ(log.Count("preferences unreadable, starting empty: " + Path("prefs.json") +
+                        " (larger than 65536 bytes)"),
+              1);
     prefs.SetInt("highScore", 3);
     EXPECT_EQ(JsonFilePreferences(Path("prefs.json")).GetInt("highScore"), 3);
     ExpectKeptAside(many, log);

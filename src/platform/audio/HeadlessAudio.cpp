@@ -1,7 +1,8 @@
 #include "platform/audio/HeadlessAudio.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -12,10 +13,10 @@ HeadlessAudio::HeadlessAudio(std::function<double()> now, std::map<std::string, 
 EventInstance HeadlessAudio::CreateInstance(const std::string& eventPath) {
     EventInstance e{nextId_++};
     auto sound = sounds_.find(eventPath);
-    if (sound == sounds_.end()) sound = sounds_.emplace(eventPath, LengthOf(eventPath)).first;
+    if (sound == sounds_.end())
+        sound = sounds_.emplace(eventPath, Sound{.length = LengthOf(eventPath)}).first;
     Instance in;
-    in.path = &sound->first;
-    in.length = sound->second;
+    in.sound = &*sound;
     instances_.emplace(e.id, std::move(in));
     return e;
 }
@@ -28,8 +29,16 @@ bool HeadlessAudio::Start(EventInstance e) {
     in->startedAt = now;
     in->stretchFrom = now;
     in->heardBefore = 0;
-    in->historyEntry = history_.size();
-    history_.push_back({*in->path, in->volume});
+    const Started started{in->sound->first, in->volume};
+    if (recent_.size() < kKeptStarts)
+        recent_.push_back(started);
+    else
+        recent_[starts_ % kKeptStarts] = started;
+    in->start = starts_++;
+    Sound& sound = in->sound->second;
+    ++sound.starts;
+    sound.lastVolume = in->volume;
+    sound.lastStart = in->start;
     return true;
 }
 
@@ -56,7 +65,11 @@ bool HeadlessAudio::SetVolume(EventInstance e, float volume) {
     Instance* in = Find(e);
     if (!in) return false;
     in->volume = volume;
-    if (in->historyEntry != kNoEntry) history_[in->historyEntry].volume = volume;
+    // Only a start the history still holds follows the volume; an older one keeps what it had.
+    if (in->start != kNoStart && starts_ - in->start <= recent_.size())
+        recent_[in->start % kKeptStarts].volume = volume;
+    if (in->start != kNoStart && in->start == in->sound->second.lastStart)
+        in->sound->second.lastVolume = volume;
     return true;
 }
 
@@ -99,7 +112,8 @@ PlaybackState HeadlessAudio::GetPlaybackState(EventInstance e) const {
             return now < in->fadeEndsAt ? PlaybackState::Stopping : PlaybackState::Stopped;
         case Phase::Running:
             if (now <= in->startedAt) return PlaybackState::Starting;
-            return Heard(*in, now) < in->length ? PlaybackState::Playing : PlaybackState::Stopped;
+            return Heard(*in, now) < in->sound->second.length ? PlaybackState::Playing
+                                                              : PlaybackState::Stopped;
     }
     return PlaybackState::Stopped;
 }
@@ -110,7 +124,7 @@ bool HeadlessAudio::IsValid(EventInstance e) const {
 
 std::string HeadlessAudio::Path(EventInstance e) const {
     const Instance* in = Find(e);
-    return in ? *in->path : std::string();
+    return in ? in->sound->first : std::string();
 }
 
 float HeadlessAudio::Volume(EventInstance e) const {
@@ -136,21 +150,35 @@ std::optional<engine::Vec3> HeadlessAudio::Position(EventInstance e) const {
     return in ? in->position : std::nullopt;
 }
 
+std::vector<HeadlessAudio::Started> HeadlessAudio::History() const {
+    // Once the ring is full, the oldest start sits where the next one goes.
+    const size_t oldest = recent_.size() < kKeptStarts ? 0 : starts_ % kKeptStarts;
+    std::vector<Started> history(recent_.begin() + static_cast<std::ptrdiff_t>(oldest),
+                                 recent_.end());
+    history.insert(history.end(), recent_.begin(),
+                   recent_.begin() + static_cast<std::ptrdiff_t>(oldest));
+    return history;
+}
+
 int HeadlessAudio::Count(const std::string& path) const {
-    return static_cast<int>(std::count_if(history_.begin(), history_.end(),
-                                          [&](const Started& s) { return s.path == path; }));
+    const auto sound = sounds_.find(path);
+    return sound == sounds_.end() ? 0 : sound->second.starts;
 }
 
 std::optional<float> HeadlessAudio::LastVolume(const std::string& path) const {
-    auto it = std::find_if(history_.rbegin(), history_.rend(),
-                           [&](const Started& s) { return s.path == path; });
-    if (it == history_.rend()) return std::nullopt;
-    return it->volume;
+    const auto sound = sounds_.find(path);
+    if (sound == sounds_.end() || sound->second.starts == 0) return std::nullopt;
+    return sound->second.lastVolume;
 }
 
 void HeadlessAudio::ClearHistory() {
-    history_.clear();
-    for (auto& [id, in] : instances_) in.historyEntry = kNoEntry;
+    recent_.clear();
+    starts_ = 0;
+    for (auto& [path, sound] : sounds_) {
+        sound.starts = 0;
+        sound.lastStart = kNoStart;
+    }
+    for (auto& [id, in] : instances_) in.start = kNoStart;
 }
 
 HeadlessAudio::Instance* HeadlessAudio::Find(EventInstance e) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioMiddleware.h"
@@ -31,6 +32,9 @@ public:
     static constexpr double kLooping = std::numeric_limits<double>::infinity();
     static constexpr double kDefaultLength = 0.5;
     static constexpr double kFadeOutSeconds = 0.1;
+    // The most starts History keeps: what a test hears of the last few steps, while a long run
+    // that starts a few sounds on every key keeps its memory flat.
+    static constexpr size_t kKeptStarts = 256;
 
     struct Started {
         std::string_view path;  // lives as long as the audio
@@ -63,8 +67,9 @@ public:
     std::optional<float> Parameter(EventInstance e, const std::string& name) const;
     std::optional<engine::Vec3> Position(EventInstance e) const;
 
-    // Every Start, oldest first.
-    const std::vector<Started>& History() const { return history_; }
+    // The latest starts, oldest first: every one since ClearHistory up to kKeptStarts of them.
+    std::vector<Started> History() const;
+    // Every start of `path` since ClearHistory, however many the history no longer holds.
     int Count(const std::string& path) const;
     // The volume of the latest start of `path`, if it was ever started.
     std::optional<float> LastVolume(const std::string& path) const;
@@ -73,12 +78,20 @@ public:
     int LiveInstances() const { return static_cast<int>(instances_.size()); }
 
 private:
-    static constexpr size_t kNoEntry = std::numeric_limits<size_t>::max();
+    static constexpr uint64_t kNoStart = std::numeric_limits<uint64_t>::max();
     enum class Phase { Idle, Running, FadingOut };
 
-    struct Instance {
-        const std::string* path = nullptr;  // a key of sounds_
+    // What one event path sounds like and what was heard of it since ClearHistory.
+    struct Sound {
         double length;
+        int starts = 0;
+        float lastVolume = 0;
+        uint64_t lastStart = kNoStart;  // the number of its latest start
+    };
+    using SoundEntry = std::pair<const std::string, Sound>;
+
+    struct Instance {
+        SoundEntry* sound = nullptr;  // an entry of sounds_
         float volume = 1;
         bool paused = false;
         std::map<std::string, float> parameters;
@@ -88,7 +101,7 @@ private:
         double heardBefore = 0;  // seconds heard before the current unpaused stretch
         double stretchFrom = 0;  // clock at which the current unpaused stretch began
         double fadeEndsAt = 0;
-        size_t historyEntry = kNoEntry;
+        uint64_t start = kNoStart;  // the number of its latest start, while the history holds it
     };
 
     Instance* Find(EventInstance e);
@@ -99,15 +112,17 @@ private:
     std::function<double()> now_;
     std::map<std::string, double> lengths_;
     double defaultLength_;
-    // Every path an instance was made of, with its length: a sound on every step reuses its
-    // path's entry instead of copying the path twice. Its keys stay put as it grows.
-    std::unordered_map<std::string, double> sounds_;
+    // Every path an instance was made of: a sound on every step reuses its path's entry instead
+    // of copying the path twice. Its entries stay put as it grows.
+    std::unordered_map<std::string, Sound> sounds_;
     uint32_t nextId_ = 1;  // 0 is the empty handle
     // A sound on every step: its entry is a recycled block.
     std::unordered_map<uint32_t, Instance, std::hash<uint32_t>, std::equal_to<uint32_t>,
                        engine::BlockAllocator<std::pair<const uint32_t, Instance>>>
         instances_;
-    std::vector<Started> history_;
+    // The latest starts in a ring: start number n sits at n % kKeptStarts.
+    std::vector<Started> recent_;
+    uint64_t starts_ = 0;  // since ClearHistory; also the number the next start gets
 };
 
 }  // namespace platform

@@ -3,10 +3,16 @@
 #include <SDL_image.h>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/FileIo.h"
 
 namespace platform::sdl {
 
 bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {
+    // The picture goes out through a plain open, which would wait for ever on a pipe.
+    if (const std::string why = WhyNotWritableFile(path); !why.empty()) {
+        engine::Log::Write("screenshot failed: " + path + ": " + why);
+        return false;
+    }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
         engine::Log::Write("screenshot failed: no picture to take");

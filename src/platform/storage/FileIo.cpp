@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +46,20 @@ const char* FillAndClose(int fd, std::string_view text) {
     return failed;
 }
 
+// Closes the descriptor on every way out of the read.
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    FdCloser(FdCloser&&) = delete;
+    FdCloser& operator=(FdCloser&&) = delete;
+    ~FdCloser() { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
 // The rename itself lives in the folder's entry list; without this a power cut could bring
 // the old file back.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -55,33 +71,43 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> ReadFileText(const std::string& path) {
+std::optional<std::string> ReadFileText(const std::string& path, size_t maxBytes,
+                                        std::string* why) {
+    const auto refuse = [why](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     // Without blocking, so that a pipe or a device standing at the path is refused, not waited on.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return refuse(std::strerror(errno));
+    const FdCloser closer{fd};
     struct stat info {};
-    std::optional<std::string> text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        // Read in one go at the size the file has now, and on until its end should it grow.
-        text.emplace(static_cast<size_t>(info.st_size) + 1, '\0');
-        size_t filled = 0;
-        for (;;) {
-            if (filled == text->size()) text->resize(2 * text->size());
-            const ssize_t n = ::read(fd, text->data() + filled, text->size() - filled);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                text.reset();
-                break;
-            }
-            if (n == 0) {
-                text->resize(filled);
-                break;
-            }
-            filled += static_cast<size_t>(n);
-        }
+    if (::fstat(fd, &info) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
+    const auto size = static_cast<uintmax_t>(info.st_size);
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (size > maxBytes) return refuse(tooLarge);
+    // One byte past the size the file has now shows whether it grew while it was read, up to
+    // one byte past the cap.
+    std::string text(std::max<size_t>(static_cast<size_t>(size) + 1, 4096), '\0');
+    size_t filled = 0;
+    for (;;) {
+        if (filled > maxBytes) return refuse(tooLarge);
+        if (filled == text.size()) text.resize(std::min(2 * text.size(), maxBytes + 1));
+        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::strerror(errno));
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
     }
-    ::close(fd);
+    text.resize(filled);
     return text;
+}
+
+std::string WhyNotWritableFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    return S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
 }
 
 // A write's temporary file: the target's name, this, and six letters that make it unique.

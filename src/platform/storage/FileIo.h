@@ -1,14 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// The whole content of a regular file; nothing when it is missing or cannot be read. Callers
-// decide what a missing file means, so this does not log.
-std::optional<std::string> ReadFileText(const std::string& path);
+// Far above any file the game writes, yet small enough that a hostile one cannot fill memory.
+inline constexpr size_t kMaxReadBytes = size_t{16} << 20;
+
+// The whole content of a regular file of at most `maxBytes`; nothing when it is missing, is not
+// a regular file (a pipe, a device or a folder is refused at once, never waited on), is larger
+// or cannot be read, with a short reason in `why`. Callers decide what a missing file means, so
+// this does not log.
+std::optional<std::string> ReadFileText(const std::string& path, size_t maxBytes = kMaxReadBytes,
+                                        std::string* why = nullptr);
+
+// Why the path cannot take a file written there: empty when nothing stands there yet or a
+// regular file does; otherwise a pipe, a device or a folder stands there, which a writer
+// would wait on or fail at.
+std::string WhyNotWritableFile(const std::string& path);
 
 // Replaces the file's content so that a reader, or the next launch after a crash, sees either
 // the old content or the new one, never a mix: the text goes to a temporary file in the same

@@ -16,7 +16,7 @@ using Json = nlohmann::json;
 
 // The game keeps a few dozen short keys, a few hundred bytes; a file far larger was not
 // written by it, and reading one could stall the start.
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
 bool FitsInt(const Json& value) {
     if (value.is_number_unsigned())
@@ -59,16 +59,11 @@ JsonFilePreferences::JsonFilePreferences(std::string path) : path_(std::move(pat
 void JsonFilePreferences::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec) && !ec) return;
-    if (const std::uintmax_t size = std::filesystem::file_size(path_, ec);
-        !ec && size > kMaxFileBytes) {
-        engine::Log::Write("preferences file too large, starting empty: " + path_);
-        unreadable_ = true;
-        return;
-    }
+    std::string why = "not an object of numbers and texts";
     std::optional<Json> values;
-    if (auto text = ReadFileText(path_)) values = ParsePreferences(*text);
+    if (auto text = ReadFileText(path_, kMaxFileBytes, &why)) values = ParsePreferences(*text);
     if (!values) {
-        engine::Log::Write("preferences unreadable, starting empty: " + path_);
+        engine::Log::Write("preferences unreadable, starting empty: " + path_ + " (" + why + ")");
         // Something other than a file there (a folder) holds no preferences to keep.
         unreadable_ = std::filesystem::is_regular_file(path_, ec);
         return;
