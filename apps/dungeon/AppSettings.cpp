@@ -289,6 +289,15 @@ SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLook
     return out;
 }
 
+platform::sdl::Window::Options WindowOptions(const AppSettings& settings, int frameRate) {
+    platform::sdl::Window::Options o;
+    o.width = settings.width;
+    o.height = settings.height;
+    o.fullscreen = settings.fullscreen;
+    o.targetFrameRate = frameRate;
+    return o;
+}
+
 bool RememberLanguage(const std::string& dataFolder, Game::Language language) {
     const std::string path = SettingsPath(dataFolder);
     nlohmann::json file = nlohmann::json::object();

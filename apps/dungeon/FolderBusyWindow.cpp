@@ -11,16 +11,10 @@
 namespace desktop {
 namespace {
 
+// The window is drawn again only when the desktop asks for it: a slow pace is plenty.
+constexpr int kFrameRate = 30;
 // The message's letters: this many of them would fill the window's width.
 constexpr int kLettersPerWidth = 30;
-
-platform::sdl::Window::Options WindowOptions(const AppSettings& s) {
-    platform::sdl::Window::Options o;
-    o.width = s.width;
-    o.height = s.height;
-    o.fullscreen = s.fullscreen;
-    return o;
-}
 
 }  // namespace
 
@@ -33,7 +27,7 @@ std::vector<std::string> FolderBusyLines(Game::Language language, const std::str
 
 FolderBusyWindow::FolderBusyWindow(const AppSettings& settings)
     : settings_(settings),
-      window_(WindowOptions(settings)),
+      window_(WindowOptions(settings, kFrameRate)),
       renderer_(window_.Renderer(), platform::sdl::FindFont(settings.font), Game::art::Bank()) {}
 
 void FolderBusyWindow::Draw() {
