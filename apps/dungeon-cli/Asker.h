@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,7 +15,11 @@ namespace cli {
 // Asks one thing of the back-end and waits for its answer (at most 15 s).
 class Asker {
 public:
-    explicit Asker(const Options& o) : backend_(o.dataDir, o.timeouts), server_(o.backend.server) {}
+    // Throws std::runtime_error when another game holds the data folder.
+    explicit Asker(const Options& o)
+        : lock_(HoldDataFolder(o.dataDir)),
+          backend_(o.dataDir, o.timeouts),
+          server_(o.backend.server) {}
     platform::HttpBackend& Backend() { return backend_; }
 
     void Wait(const char* what) {
@@ -38,6 +43,7 @@ public:
     }
 
 private:
+    std::unique_ptr<platform::FolderLock> lock_;
     platform::HttpBackend backend_;
     std::string server_;
     bool answered_ = false;

@@ -45,6 +45,7 @@ constexpr const char* kUsage =
     "  A watches the floor-bonus advertisement, W the revive advertisement,\n"
     "  G gives up the revive, N restarts after the game over, T closes the tip,\n"
     "  M opens or closes the minimap\n"
+    "--data-dir: one game at a time on a folder; the tool exits 2 when another holds it\n"
     "a run leaves its record in the data folder (lastrun.json); replay plays a record\n"
     "  again and prints the final state and the score (exit status 1 when the replay\n"
     "  does not arrive at the recorded score, 2 when the file is not a record this game\n"

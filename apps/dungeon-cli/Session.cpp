@@ -17,6 +17,7 @@
 #include "online/Login.h"
 #include "persist/SaveFile.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "scene/KeyScript.h"
 #include "scene/RunRecorder.h"
 
@@ -46,7 +47,18 @@ std::string MakeFolder(const std::string& given, std::filesystem::path& temp) {
 
 }  // namespace
 
-Session::Session(const Options& o) : options_(o) {
+std::unique_ptr<platform::FolderLock> HoldDataFolder(const std::string& dataDir) {
+    if (dataDir.empty()) return nullptr;
+    std::filesystem::path none;
+    std::unique_ptr<platform::FolderLock> lock =
+        platform::LockDataFolder(MakeFolder(dataDir, none));
+    if (!lock->Held())
+        throw std::runtime_error("another game is using the data folder " +
+                                 engine::Log::Printable(dataDir));
+    return lock;
+}
+
+Session::Session(const Options& o) : options_(o), lock_(HoldDataFolder(o.dataDir)) {
     const std::string folder = MakeFolder(o.dataDir, tempDir_);
     engine::Log::SetStderr(false);
     logSink_ = engine::Log::AddSink([this](const std::string& l) { log_.push_back(l); });

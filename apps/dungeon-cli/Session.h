@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/HttpBackend.h"
+#include "platform/storage/FolderLock.h"
 #include "scene/HeadlessGame.h"
 
 namespace cli {
@@ -44,11 +45,17 @@ struct OnlineFailure {
     std::string message;
 };
 
+// Holds the data folder the tool was given, made if missing, for as long as the tool runs, so
+// that a game on the same folder cannot write over what the tool keeps there; nothing without
+// one (a throw-away folder is the tool's alone). Throws std::runtime_error when another game
+// holds the folder or it cannot be made.
+std::unique_ptr<platform::FolderLock> HoldDataFolder(const std::string& dataDir);
+
 // One headless game driven the way a player drives it, with its log and, without a data
 // folder, a throw-away one.
 class Session {
 public:
-    // Throws std::runtime_error, with the reason, when the data folder cannot be made.
+    // Throws std::runtime_error, with the reason, when the data folder cannot be made or held.
     explicit Session(const Options& options);
     ~Session();
     Session(const Session&) = delete;
@@ -94,6 +101,7 @@ private:
     void SignUp();
 
     Options options_;
+    std::unique_ptr<platform::FolderLock> lock_;
     std::vector<std::string> log_;
     int logSink_ = 0;
     std::filesystem::path tempDir_;

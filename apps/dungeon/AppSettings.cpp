@@ -155,7 +155,8 @@ const std::vector<Option>& Options() {
         {"--seed", "DUNGEON_SEED", "seed", "N", "seed of both random streams (default: the clock)",
          ApplySeed},
         {"--data-dir", "DUNGEON_DATA_DIR", nullptr, "DIR",
-         "data folder (default: $XDG_DATA_HOME/dungeon)", Text(&Game::Settings::dataFolder)},
+         "data folder (default: $XDG_DATA_HOME/dungeon); one game at a time",
+         Text(&Game::Settings::dataFolder)},
         {"--width", "DUNGEON_WIDTH", "width", "PX", "window width (default 540)",
          Pixels(&AppSettings::width)},
         {"--height", "DUNGEON_HEIGHT", "height", "PX", "window height (default 960)",
@@ -290,6 +291,15 @@ SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLook
     if (out.error.empty()) out.error = CheckModes(s);
     s.game.dataFolder = platform::ResolveDataFolder(s.game.dataFolder, &s.dataFolderProblem);
     return out;
+}
+
+platform::sdl::Window::Options WindowOptions(const AppSettings& settings, int frameRate) {
+    platform::sdl::Window::Options o;
+    o.width = settings.width;
+    o.height = settings.height;
+    o.fullscreen = settings.fullscreen;
+    o.targetFrameRate = frameRate;
+    return o;
 }
 
 bool RememberLanguage(const std::string& dataFolder, Game::Language language) {

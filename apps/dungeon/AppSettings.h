@@ -8,6 +8,7 @@
 
 #include "core/Services.h"
 #include "platform/sdl/KeyMap.h"
+#include "platform/sdl/Window.h"
 
 namespace desktop {
 
@@ -56,6 +57,8 @@ SettingsOutcome LoadSettings(const std::vector<std::string>& args, const EnvLook
 // Keeps the language the player chose in settings.json in the data folder, so the next launch
 // starts in it; the file's other settings stay as they are. False when it cannot be written.
 bool RememberLanguage(const std::string& dataFolder, Game::Language language);
+// The window the settings ask for, paced at `frameRate` frames a second.
+platform::sdl::Window::Options WindowOptions(const AppSettings& settings, int frameRate);
 // The environment of this process.
 std::optional<std::string> ProcessEnv(const std::string& name);
 // What `dungeon --help` prints.

@@ -40,15 +40,6 @@ constexpr double kCalmFrameSeconds = 1.0 / 30;
 // How often the frame-time overlay takes fresh figures.
 constexpr double kStatsSeconds = 0.5;
 
-platform::sdl::Window::Options WindowOptions(const AppSettings& s) {
-    platform::sdl::Window::Options o;
-    o.width = s.width;
-    o.height = s.height;
-    o.fullscreen = s.fullscreen;
-    o.targetFrameRate = kDefaultFrameRate;
-    return o;
-}
-
 void ApplyAdPlacements(const AppSettings& s) {
     if (!s.adPlacementsAndroid && !s.adPlacementsIos) return;
     const auto android = s.adPlacementsAndroid.value_or(Game::Config::adIdAndroid);
@@ -61,7 +52,7 @@ void ApplyAdPlacements(const AppSettings& s) {
 
 DesktopGame::DesktopGame(const AppSettings& settings)
     : settings_(settings),
-      window_(WindowOptions(settings)),
+      window_(WindowOptions(settings, kDefaultFrameRate)),
       renderer_(window_.Renderer(), platform::sdl::FindFont(settings.font), Game::art::Bank()),
       audio_(Game::art::Bank()),
       prefs_(settings.game.dataFolder + "/prefs.json"),

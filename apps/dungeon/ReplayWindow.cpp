@@ -17,13 +17,9 @@ constexpr double kStep = 1.0 / 120;
 constexpr int kMaxStepsPerFrame = 8;
 constexpr int kFrameRate = 60;
 
-platform::sdl::Window::Options WindowOptions(const AppSettings& s) {
-    platform::sdl::Window::Options o;
+platform::sdl::Window::Options ReplayWindowOptions(const AppSettings& s) {
+    platform::sdl::Window::Options o = WindowOptions(s, kFrameRate);
     o.title = "Coin Dungeon (replay)";
-    o.width = s.width;
-    o.height = s.height;
-    o.fullscreen = s.fullscreen;
-    o.targetFrameRate = kFrameRate;
     return o;
 }
 
@@ -40,7 +36,7 @@ std::filesystem::path ThrowAwayFolder() {
 ReplayWindow::ReplayWindow(const AppSettings& settings, Game::RunRecord record)
     : speed_(settings.replaySpeed),
       screenshot_(settings.screenshot),
-      window_(WindowOptions(settings)),
+      window_(ReplayWindowOptions(settings)),
       renderer_(window_.Renderer(), platform::sdl::FindFont(settings.font), Game::art::Bank()),
       folder_(ThrowAwayFolder()),
       step_(kStep, kMaxStepsPerFrame) {

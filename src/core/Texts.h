@@ -111,6 +111,9 @@ enum class Txt : int {
     Resume,
     SaveAndQuit,
     QuitGame,
+    // A second game on a data folder another game holds.
+    FolderInUse,
+    FolderInUseClose,
     Count
 };
 

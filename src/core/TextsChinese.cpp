@@ -104,6 +104,8 @@ constexpr TextEntry kScreens[] = {
     {Txt::Resume, "继续游戏"},
     {Txt::SaveAndQuit, "保存并退出"},
     {Txt::QuitGame, "退出游戏"},
+    {Txt::FolderInUse, "另一个游戏正在使用这个数据文件夹："},
+    {Txt::FolderInUseClose, "本窗口不会保存任何内容，按任意键关闭。"},
 };
 
 }  // namespace

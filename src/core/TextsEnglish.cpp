@@ -102,6 +102,8 @@ constexpr TextEntry kScreens[] = {
     {Txt::Resume, "Resume"},
     {Txt::SaveAndQuit, "Save and Quit"},
     {Txt::QuitGame, "Quit Game"},
+    {Txt::FolderInUse, "Another game holds this data folder:"},
+    {Txt::FolderInUseClose, "This one saves nothing. Any key closes it."},
 };
 
 }  // namespace

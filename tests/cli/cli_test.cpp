@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/storage/DataFolder.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -230,5 +231,39 @@ TEST(CliRun, ASaveThatFailsEndsTheRunWithOne) {
     EXPECT_EQ(Lines(r.err).back(), "dungeon-cli: key 2 of the script: Not saved: file not written");
     EXPECT_TRUE(r.out.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "savedata.json"));
+    std::filesystem::remove_all(dir);
+}
+
+// Two games on one folder would write over each other's save: while another holds the folder
+// the tool touches nothing there and exits 2, and once the holder ends the folder is free.
+TEST(CliRun, AFolderAnotherGameHoldsIsRefusedUntilThatGameEnds) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("dungeon-cli-held-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string folder = dir.string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"run", "--seed", "3", "--keys", "RS", "--data-dir", folder},
+        {"board", "--backend-server", "http://127.0.0.1:1", "--data-dir", folder},
+        {"account", "delete", "--backend-server", "http://127.0.0.1:1", "--data-dir", folder},
+    };
+    {
+        const auto other = platform::LockDataFolder(folder);
+        ASSERT_TRUE(other->Held());
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args.front());
+            Result r = Invoke(args);
+            EXPECT_EQ(r.status, 2);
+            ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+            EXPECT_EQ(r.err.find("dungeon-cli: another game is using the data folder "), 0u)
+                << r.err;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
+            << "nothing but the lock file";
+    }
+    Result saved = Invoke(commands.front());
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "savedata.json"));
+    EXPECT_TRUE(platform::LockDataFolder(folder)->Held()) << "the run let the folder go";
     std::filesystem::remove_all(dir);
 }

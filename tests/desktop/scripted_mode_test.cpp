@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/sdl/CanvasView.h"
 #include "platform/sdl/UiBox.h"
+#include "platform/storage/DataFolder.h"
 #include "scene/HeadlessGame.h"
 #include "scene/RunReplay.h"
 #include "support/TestWorld.h"
@@ -217,6 +219,40 @@ TEST(ScriptedModeSaveOffer, ContinuesOrStartsAnewAsTold) {
     }
     std::error_code ec;
     fs::remove_all(base, ec);
+}
+
+// A second game on a folder another game holds shows why in its window and writes nothing
+// there; once the other game lets the folder go, the same launch plays and saves.
+TEST(ScriptedModeFolderHeld, ASecondGameSaysSoAndWritesNothing) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (CTest runs this under xvfb-run)";
+    if (!std::getenv("DUNGEON_APP")) GTEST_SKIP() << "DUNGEON_APP does not name the game";
+    const fs::path folder =
+        fs::temp_directory_path() / ("dungeon-held-" + std::to_string(::getpid()));
+    const fs::path shot = folder.string() + ".png";
+    fs::create_directories(folder);
+    const std::string command = GameCommand() + " --seed 7 --keys TS --frames 400 --data-dir \"" +
+                                folder.string() + "\" --screenshot \"" + shot.string() + "\"";
+    {
+        const auto other = platform::LockDataFolder(folder.string());
+        ASSERT_TRUE(other->Held());
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1)
+            << "nothing but the lock file";
+        SDL_Surface* picture = IMG_Load(shot.string().c_str());
+        ASSERT_NE(picture, nullptr) << "the message was kept as the screenshot";
+        bool lit = false;
+        for (int y = 0; y < picture->h && !lit; y += 2)
+            for (int x = 0; x < picture->w && !lit; x += 2) lit = At(picture, x, y).r > 128;
+        SDL_FreeSurface(picture);
+        EXPECT_TRUE(lit) << "the message's letters are on screen";
+    }
+    EXPECT_EQ(0, std::system(command.c_str()));
+    EXPECT_TRUE(fs::exists(folder / "savedata.json"));
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::remove(shot, ec);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/DiskFileStore.h"
 #include "platform/storage/FileIo.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/JsonFilePreferences.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "support/ScopedEnv.h"
@@ -334,6 +336,36 @@ TEST_F(DataFolderTest, FolderThatCannotBeCreatedIsLoggedAndStillReturned) {
     problem.clear();
     EXPECT_EQ(ResolveDataFolder(Path("file"), &problem), Path("file"));
     EXPECT_EQ(problem.find("cannot create data folder: " + Path("file")), 0u);
+}
+
+// A lock is refused to whoever comes second unless both share it, and is free again once its
+// holder is gone; a shared holder is not made to wait (kShared would block the test if it were).
+TEST_F(DataFolderTest, TheFolderLockIsHeldByOneGameAtATime) {
+    using Mode = FolderLock::Mode;
+    struct Case {
+        const char* what;
+        Mode first, second;
+        bool secondHeld;
+    };
+    const Case cases[] = {
+        {"a game, then a second game", Mode::kAlone, Mode::kAlone, false},
+        {"a server, then a game alone", Mode::kShared, Mode::kAlone, false},
+        {"two servers", Mode::kShared, Mode::kShared, true},
+    };
+    const std::string file = Path("dungeon.lock");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const FolderLock first(file, c.first);
+            ASSERT_TRUE(first.Held());
+            EXPECT_EQ(FolderLock(file, c.second).Held(), c.secondHeld);
+        }
+        EXPECT_TRUE(FolderLock(file, Mode::kAlone).Held()) << "the first let it go";
+    }
+    const auto game = LockDataFolder(dir_.string());
+    EXPECT_TRUE(game->Held());
+    EXPECT_FALSE(LockDataFolder(dir_.string())->Held()) << "a second game on the folder";
+    EXPECT_THROW(FolderLock(Path("missing/dungeon.lock"), Mode::kAlone), std::runtime_error);
 }
 
 }  // namespace

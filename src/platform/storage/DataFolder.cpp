@@ -43,4 +43,8 @@ std::string ResolveDataFolder(const std::string& setting, std::string* problem) 
     return folder;
 }
 
+std::unique_ptr<FolderLock> LockDataFolder(const std::string& folder) {
+    return std::make_unique<FolderLock>(folder + "/dungeon.lock", FolderLock::Mode::kAlone);
+}
+
 }  // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/storage/FolderLock.h"
 
 namespace platform {
 
@@ -10,5 +13,11 @@ namespace platform {
 // same, so the writes that follow fail and are logged rather than the game stopping here; the
 // logged line also goes to `problem` when given.
 std::string ResolveDataFolder(const std::string& setting = "", std::string* problem = nullptr);
+
+// The lock a game holds on its data folder for as long as it runs ("dungeon.lock" there): two
+// games on one folder would write over each other's save and preferences, and each would sweep
+// away the files the other leaves waiting. Not held: another game has the folder. Throws
+// std::runtime_error when the lock file cannot be opened.
+std::unique_ptr<FolderLock> LockDataFolder(const std::string& folder);
 
 }  // namespace platform

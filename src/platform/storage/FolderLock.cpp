@@ -1,4 +1,4 @@
-#include "backend/DataFolderLock.h"
+#include "platform/storage/FolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,13 +8,12 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace backend {
+namespace platform {
 
-DataFolderLock::DataFolderLock(const std::string& dataDir, Mode mode) {
-    const std::string path = dataDir + "/dungeon-backend.lock";
+FolderLock::FolderLock(const std::string& path, Mode mode) {
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
-    const int how = mode == Mode::kServer ? LOCK_SH : LOCK_EX | LOCK_NB;
+    const int how = mode == Mode::kShared ? LOCK_SH : LOCK_EX | LOCK_NB;
     int rc = 0;
     while ((rc = flock(fd_, how)) != 0 && errno == EINTR) {
     }
@@ -26,8 +25,8 @@ DataFolderLock::DataFolderLock(const std::string& dataDir, Mode mode) {
     }
 }
 
-DataFolderLock::~DataFolderLock() {
+FolderLock::~FolderLock() {
     close(fd_);  // and with it the lock
 }
 
-}  // namespace backend
+}  // namespace platform
