@@ -408,7 +408,17 @@ TEST_F(RunVerification, AContinuedRunVerifiesOnlyFromASaveItsChainLeft) {
     const auto user = backendtest::SignUp(*api_, "continued");
     const TempDir folder;
     const auto issue = [&] { return IssueTicket(*api_, user); };
-    const RunRecord saved = BotRanked(issue, folder.Path(), true);
+    // A saved run whose floor the bot can also play to its end once continued, as it cannot
+    // on every floor.
+    RunRecord saved;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        saved = BotRanked(issue, folder.Path(), true);
+        const TempDir probe;
+        std::filesystem::copy(folder.Path(), probe.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        if (clitest::BotRankedOnce({std::string(32, '0'), 1}, probe.Path(), true, false)) break;
+    }
     const std::string save = ReadFile(folder.Path() + "/savedata.json");
     auto continueFrom = [&](const std::string& text) {
         const TempDir start, out;
@@ -447,8 +457,8 @@ TEST_F(RunVerification, AContinuedRunVerifiesOnlyFromASaveItsChainLeft) {
     // Played, saved, left, continued and lost: the whole run's score reaches the board.
     const auto honest = continueFrom(save);
     ASSERT_EQ(honest.status, 200) << honest.raw;
-    EXPECT_TRUE(honest.body["verified"].get<bool>());
-    EXPECT_EQ(honest.body["statisticValue"], honest.body["score"]);
+    ASSERT_TRUE(honest.body.value("verified", false)) << honest.raw;
+    EXPECT_EQ(honest.body.value("statisticValue", json()), honest.body["score"]);
     EXPECT_EQ(Row(user)["statisticValue"], honest.body["score"]);
     const auto twice = continueFrom(save);
     EXPECT_FALSE(twice.body["verified"].get<bool>());

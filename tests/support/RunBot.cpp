@@ -100,31 +100,37 @@ bool RunBot::Die() {
     const Game::Player& hero = *session_.Refs().hero;
     const Game::MapControler& map = *session_.Refs().map;
     for (int n = 0; n < kPatience && !Over(); ++n) {
-        // Coins picked up on the way go too: with an empty purse any strike kills.
+        // The purse goes only next to an enemy: on the way there it digs through rock.
+        if (!NextToEnemy(map, hero.cur_x, hero.cur_y) &&
+            StepTowards([&](int i, int j) { return NextToEnemy(map, i, j); }))
+            continue;
+        // With an empty purse any strike kills: the coins go away from the enemy, into what
+        // lies in the other directions.
         if (hero.hp > 0) {
-            session_.PressKey(kMoves[static_cast<size_t>(n) % 4].throwKey);
+            const Move* away = &kMoves[static_cast<size_t>(n) % 4];
+            for (const Move& m : kMoves)
+                if (map.InGrid(hero.cur_x + m.di, hero.cur_y + m.dj) &&
+                    map.GetRoomType(hero.cur_x + m.di, hero.cur_y + m.dj) != RT::Enemy)
+                    away = &m;
+            session_.PressKey(away->throwKey);
             continue;
         }
         // Next to an enemy, or with none to reach, the hero steps to and fro, giving the
         // enemies their turns to come and strike.
-        if (NextToEnemy(map, hero.cur_x, hero.cur_y) ||
-            !StepTowards([&](int i, int j) { return NextToEnemy(map, i, j); })) {
-            for (const Move& m : kMoves)
-                if (map.CanWalk(hero.cur_x + m.di, hero.cur_y + m.dj)) {
-                    session_.PressKey(m.walk);
-                    break;
-                }
-        }
+        for (const Move& m : kMoves)
+            if (map.CanWalk(hero.cur_x + m.di, hero.cur_y + m.dj)) {
+                session_.PressKey(m.walk);
+                break;
+            }
     }
     if (!Over()) return false;
     for (int n = 0; n < 10 && !session_.Game().Shown("gameOverPanel"); ++n) session_.PressKey('G');
     return session_.Game().Shown("gameOverPanel");
 }
 
-namespace {
-
-std::optional<Game::RunRecord> RankedOnce(const platform::RunTicket& ticket, const std::string& out,
-                                          bool continued, bool saveInstead) {
+std::optional<Game::RunRecord> BotRankedOnce(const platform::RunTicket& ticket,
+                                             const std::string& out, bool continued,
+                                             bool saveInstead) {
     cli::Options o;
     o.command = "run";
     o.seed = ticket.seed;
@@ -147,8 +153,6 @@ std::optional<Game::RunRecord> RankedOnce(const platform::RunTicket& ticket, con
     return r;
 }
 
-}  // namespace
-
 Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue, const std::string& out,
                           bool saveInstead, const std::string& start) {
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -157,7 +161,7 @@ Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue, con
         if (!start.empty())
             std::filesystem::copy(start, out, std::filesystem::copy_options::recursive);
         if (std::optional<Game::RunRecord> r =
-                RankedOnce(issue(), out, !start.empty(), saveInstead))
+                BotRankedOnce(issue(), out, !start.empty(), saveInstead))
             return *r;
     }
     ADD_FAILURE() << "the bot found its way on none of eight floors";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Session.h"
@@ -35,6 +36,11 @@ private:
 // `start` names a data folder the run continues its save instead of descending. The bot does
 // not find its way on every floor, so it plays from new tickets until it does. The record has
 // the ticket it started from.
+// One such run from `ticket`, continuing the save in `out` when `continued`; nothing when the
+// bot could not bring it to its end.
+std::optional<Game::RunRecord> BotRankedOnce(const platform::RunTicket& ticket,
+                                             const std::string& out, bool continued,
+                                             bool saveInstead);
 Game::RunRecord BotRanked(const std::function<platform::RunTicket()>& issue, const std::string& out,
                           bool saveInstead = false, const std::string& start = "");
 
