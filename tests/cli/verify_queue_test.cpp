@@ -122,7 +122,8 @@ TEST_F(VerifyQueue, AReplayLeavesNoTemporaryFileEvenWhenKilled) {
     const char* before = std::getenv("TMPDIR");
     const std::string saved = before ? before : "";
     setenv("TMPDIR", temp.Path().c_str(), 1);
-    const ServerProcess server(DUNGEON_BACKEND_BINARY, data.Path(), ServerArgs(1));
+    // Enough for a short run under the sanitizers, far too little for the longest.
+    const ServerProcess server(DUNGEON_BACKEND_BINARY, data.Path(), ServerArgs(3));
     if (before)
         setenv("TMPDIR", saved.c_str(), 1);
     else
