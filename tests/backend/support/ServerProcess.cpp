@@ -1,5 +1,6 @@
 #include "ServerProcess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <hiredis.h>
 #include <signal.h>
@@ -46,7 +47,10 @@ pid_t Spawn(std::vector<std::string> args, bool withOutput, int& readFd) {
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        if (withOutput) dup2(pipeFds[1], STDOUT_FILENO);
+        // Nothing of the test's own output goes to the server, so a server outliving a test
+        // that crashed cannot keep the test runner waiting for that output's end.
+        const int out = withOutput ? pipeFds[1] : open("/dev/null", O_WRONLY);
+        if (out >= 0) dup2(out, STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
