@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,9 @@ struct Reply {
 
 // A board's value as an answer writes it: whole values as integers, so a score reads "512",
 // not "512.0".
+// Only values within the board's range (1e15) are cast, so the cast is always defined.
 inline nlohmann::json ValueJson(double v) {
-    if (v == static_cast<double>(static_cast<int64_t>(v))) return static_cast<int64_t>(v);
+    if (v == std::floor(v) && std::fabs(v) <= 1e15) return static_cast<int64_t>(v);
     return v;
 }
 

@@ -1,5 +1,6 @@
 #include "online/RunOutbox.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -45,8 +46,8 @@ void RunOutbox::Load() {
             !e.contains("record") || !e["record"].is_string() || !e.contains("attempts") ||
             !e["attempts"].is_number_integer())
             continue;
-        waiting_.push_back(
-            {e["score"].get<int64_t>(), e["record"].get<std::string>(), e["attempts"].get<int>()});
+        waiting_.push_back({e["score"].get<int64_t>(), e["record"].get<std::string>(),
+                            std::clamp(e["attempts"].get<int>(), 0, kAttempts)});
         if (waiting_.size() == kMaxWaiting) break;
     }
 }
